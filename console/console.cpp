@@ -1,0 +1,152 @@
+// Modes, colours, the clock and the keyboard poll of the console.
+#include "console/console.hpp"
+
+#include <algorithm>
+
+#include "console/host.hpp"
+
+namespace gz {
+
+namespace {
+
+struct ModeShape {
+    int mode;
+    int width;
+    int height;
+    int columns;
+    int foreground;
+};
+
+constexpr std::array<ModeShape, 4> mode_shapes = {{
+    {0, 0, 0, 80, 7},
+    {2, 640, 200, 80, 1},
+    {7, 320, 200, 40, 15},
+    {8, 640, 200, 80, 15},
+}};
+
+}  // namespace
+
+Console::Console(Host& host) : host_(host) { reset_screen(); }
+
+void Console::set_mode(int mode) { set_mode(mode, 1); }
+
+void Console::set_mode(int mode, int /*colour_switch*/) {
+    // The colour switch only matters on a composite monitor; colour is always shown.
+    busy();
+    const ModeShape* shape = nullptr;
+    for (const ModeShape& s : mode_shapes)
+        if (s.mode == mode) shape = &s;
+    if (!shape || mode == mode_) return;
+    const bool forty = mode == 0 && mode_ == 7;
+    mode_ = mode;
+    width_ = shape->width;
+    height_ = shape->height;
+    columns_ = forty ? 40 : shape->columns;
+    fg_ = shape->foreground;
+    bg_ = 0;
+    draw_colour_ = fg_;
+    reset_screen();
+    charge_draw(graphics() ? long{width_} * height_ : long{columns_} * rows * 64);
+}
+
+void Console::reset_screen() {
+    pixels_.assign(graphics() ? static_cast<std::size_t>(width_) * height_ : 0, 0);
+    cells_.assign(graphics() ? 0 : static_cast<std::size_t>(columns_) * rows, Cell{' ', 7, 0});
+    if (!graphics())
+        for (Cell& c : cells_) c = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    cursor_row_ = 1;
+    cursor_col_ = 1;
+    point_ = graphics() ? Point{width_ / 2, height_ / 2} : Point{};
+    touch();
+}
+
+void Console::clear_screen() {
+    busy();
+    reset_screen();
+    charge_draw(graphics() ? long{width_} * height_ : long{columns_} * rows * 64);
+}
+
+int Console::clamp_colour(int colour) const {
+    colour = std::clamp(colour, 0, 15);
+    if (mode_ == 2) return colour ? 1 : 0;
+    return colour;
+}
+
+void Console::set_color(double foreground) {
+    busy();
+    fg_ = clamp_colour(whole(foreground));
+}
+
+void Console::set_color(double foreground, double background) {
+    set_color(foreground);
+    int b = std::clamp(whole(background), 0, 15);
+    if (mode_ == 0) b &= 7;
+    if (mode_ == 2) return;
+    if (b != bg_) {
+        bg_ = b;
+        touch();
+    }
+}
+
+int Console::pixel(int x, int y) const {
+    if (!graphics() || x < 0 || y < 0 || x >= width_ || y >= height_) return -1;
+    return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+Cell Console::cell(int row, int column) const {
+    if (graphics() || row < 1 || row > rows || column < 1 || column > columns_) return Cell{};
+    return cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
+}
+
+std::string Console::row_text(int row) const {
+    std::string s;
+    for (int c = 1; c <= columns_; ++c) s += static_cast<char>(cell(row, c).ch);
+    return s;
+}
+
+void Console::touch() { ++revision_; }
+
+void Console::advance(std::int64_t ns) {
+    clock_.advance(ns);
+    host_.sync(*this);
+}
+
+void Console::charge_draw(long pixels) {
+    touch();
+    advance(cost::draw_call_ns + pixels * cost::pixel_ns);
+}
+
+void Console::pause(long n) {
+    busy();
+    if (n > 0) advance(n * cost::tick_ns);
+}
+
+std::string Console::poll_key() {
+    ++polls_;
+    advance(cost::tick_ns);
+    std::string k = keys_.pop();
+    if (k.empty())
+        ++idle_polls_;
+    else
+        idle_polls_ = 0;
+    return k;
+}
+
+void Console::sound(double frequency, std::int64_t length_ns) {
+    busy();
+    if (length_ns <= 0) return;
+    host_.sound(Tone{clock_.now_ns(), frequency, length_ns});
+    advance(length_ns);
+}
+
+void Console::beep() {
+    sound(cost::bell_hz, cost::bell_tone_ns);
+    sound(0, cost::bell_gap_ns);
+}
+
+void Console::end_program() {
+    host_.ended(*this);
+    throw ProgramEnd{0};
+}
+
+}  // namespace gz

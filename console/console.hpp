@@ -1,0 +1,157 @@
+// The console: screen memory, cursor, drawing, keyboard queue, speaker and
+// clock, with every operation the screens call. It knows nothing of how it is
+// shown; a Host realises it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/clock.hpp"
+#include "console/key_queue.hpp"
+#include "console/random.hpp"
+
+namespace gz {
+
+class Host;
+
+struct Cell {
+    std::uint8_t ch = ' ';
+    std::uint8_t fg = 7;
+    std::uint8_t bg = 0;
+    bool operator==(const Cell&) const = default;
+};
+
+struct Point {
+    int x = 0;
+    int y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// Thrown by end_program: unwinds the program to whoever started it.
+struct ProgramEnd {
+    int status = 0;
+};
+
+class Console {
+public:
+    explicit Console(Host& host);
+
+    // --- screen services ---
+    void set_mode(int mode);
+    void set_mode(int mode, int colour_switch);
+    void clear_screen();
+    void locate(double row, double column);
+    void set_color(double foreground);
+    void set_color(double foreground, double background);
+    void print_text(std::string_view text);
+    void print_line(std::string_view text);
+    void plot(double x, double y, double colour);
+    void draw_line(double x1, double y1, double x2, double y2, double colour);
+    void draw_line(double x1, double y1, double x2, double y2);
+    void draw_box(double x1, double y1, double x2, double y2, double colour);
+    void fill_box(double x1, double y1, double x2, double y2, double colour);
+    void draw_circle(double x, double y, double radius, double colour);
+    void draw_circle(double x, double y, double radius);
+    void draw_macro(std::string_view text);
+
+    // --- keyboard, speaker, numbers ---
+    std::string poll_key();
+    std::string input_line();
+    void beep();
+    void play_tune(std::string_view text);
+    float random_unit() { return random_.next(); }
+    [[noreturn]] void end_program();
+
+    // A counting pause of n passes, one clock unit each.
+    void pause(long n);
+
+    // --- state, for hosts and tests ---
+    int mode() const { return mode_; }
+    bool graphics() const { return mode_ != 0; }
+    int columns() const { return columns_; }
+    static constexpr int rows = 25;
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int foreground() const { return fg_; }
+    int background() const { return bg_; }
+    int drawing_colour() const { return draw_colour_; }
+    Point cursor() const { return {cursor_col_, cursor_row_}; }  // x = column, y = row
+    Point current_point() const { return point_; }
+    // Pixel colour numbers as stored (colour 0 is shown as background() in modes 7, 8).
+    int pixel(int x, int y) const;
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // Text cell at row, column (1-based), in text mode.
+    Cell cell(int row, int column) const;
+    const std::vector<Cell>& cells() const { return cells_; }
+    // The characters of one text row (text mode), for tests and tools.
+    std::string row_text(int row) const;
+    bool reading_line() const { return reading_line_; }
+    // Increases whenever what the screen shows changes.
+    std::uint64_t revision() const { return revision_; }
+    // Empty polls in a row with no other console call between them.
+    long idle_polls() const { return idle_polls_; }
+    std::uint64_t polls() const { return polls_; }
+
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    KeyQueue& keys() { return keys_; }
+    const KeyQueue& keys() const { return keys_; }
+
+    // Pixel writes used by the drawing code: clipped, counted, colour clamped.
+    void put_pixel(int x, int y, int colour);
+    // Ends a drawing call: the current point, the drawing colour, its time.
+    void finish_draw(Point end, int colour);
+    // Charge the time of one drawing call that wrote `pixels` pixels.
+    void charge_draw(long pixels);
+    void set_current_point(Point p) { point_ = p; }
+    void set_drawing_colour(int colour) { draw_colour_ = clamp_colour(colour); }
+    int clamp_colour(int colour) const;
+    // Puts one tone (frequency 0 = silence) on the speaker and waits for it.
+    void sound(double frequency, std::int64_t length_ns);
+
+private:
+    void reset_screen();
+    void write_text(std::string_view text, bool line_end);
+    void put_char(std::uint8_t ch);
+    void new_line();
+    void write_cell(int row, int column, std::uint8_t ch);
+    void scroll();
+    void touch();
+    void advance(std::int64_t ns);
+    void busy() { idle_polls_ = 0; }
+
+    Host& host_;
+    Clock clock_;
+    KeyQueue keys_;
+    Random random_;
+    int mode_ = 0;
+    int columns_ = 80;
+    int width_ = 0;
+    int height_ = 0;
+    int fg_ = 7;
+    int bg_ = 0;
+    int draw_colour_ = 7;
+    int cursor_row_ = 1;
+    int cursor_col_ = 1;  // columns_ + 1 means the row is full, wrap pending
+    Point point_{};
+    std::vector<std::uint8_t> pixels_;
+    std::vector<Cell> cells_;
+    std::uint64_t revision_ = 0;
+    long idle_polls_ = 0;
+    std::uint64_t polls_ = 0;
+    long pending_pixels_ = 0;
+    bool reading_line_ = false;
+    int note_length_ = 4;
+};
+
+// Whole numbers from reals: nearest, a half to the even neighbour.
+int whole(double v);
+// The greatest whole number not above x.
+double integer_part(double x);
+// The number a text begins with, after leading blanks; 0 when there is none.
+double numeric_value(std::string_view text);
+
+}  // namespace gz

@@ -1,0 +1,91 @@
+// Picture strings: pen moves, blank moves, colour and fill.
+#include <vector>
+
+#include "console/console.hpp"
+#include "console/macro_reader.hpp"
+
+namespace gz {
+
+namespace {
+
+// Sets every pixel reachable from (x, y) through 4-neighbours that are not the
+// border colour; returns how many were set.
+long flood_fill(Console& con, std::vector<std::uint8_t>& seen, int x, int y, int paint, int border) {
+    const int w = con.width(), h = con.height();
+    if (x < 0 || y < 0 || x >= w || y >= h || con.pixel(x, y) == border) return 0;
+    seen.assign(static_cast<std::size_t>(w) * h, 0);
+    std::vector<std::pair<int, int>> todo{{x, y}};
+    seen[static_cast<std::size_t>(y) * w + x] = 1;
+    long count = 0;
+    while (!todo.empty()) {
+        auto [px, py] = todo.back();
+        todo.pop_back();
+        con.put_pixel(px, py, paint);
+        ++count;
+        constexpr int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int k = 0; k < 4; ++k) {
+            const int nx = px + dx[k], ny = py + dy[k];
+            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+            auto& s = seen[static_cast<std::size_t>(ny) * w + nx];
+            if (s || con.pixel(nx, ny) == border) continue;
+            s = 1;
+            todo.push_back({nx, ny});
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+void Console::draw_macro(std::string_view text) {
+    busy();
+    if (!graphics()) return;
+    MacroReader in(text);
+    bool blank = false;
+    std::vector<std::uint8_t> seen;
+    auto move_to = [&](int x, int y) {
+        if (blank)
+            point_ = {x, y};
+        else
+            draw_line(point_.x, point_.y, x, y, draw_colour_);
+        blank = false;
+    };
+    while (!in.done()) {
+        const char command = in.next();
+        switch (command) {
+        case 'B':
+            blank = true;
+            break;
+        case 'C':
+            if (auto n = in.number()) draw_colour_ = clamp_colour(static_cast<int>(*n));
+            break;
+        case 'M':
+            if (auto p = in.pair()) move_to(static_cast<int>(p->first), static_cast<int>(p->second));
+            break;
+        case 'U':
+        case 'D':
+        case 'E':
+            if (auto n = in.number()) {
+                const int d = static_cast<int>(*n);
+                const int dx = command == 'E' ? d : 0;
+                const int dy = command == 'D' ? d : -d;
+                move_to(point_.x + dx, point_.y + dy);
+            }
+            break;
+        case 'P':
+            if (auto p = in.pair()) {
+                const int paint = clamp_colour(static_cast<int>(p->first));
+                const int border = clamp_colour(static_cast<int>(p->second));
+                const long filled = flood_fill(*this, seen, point_.x, point_.y, paint, border);
+                pending_pixels_ = 0;
+                draw_colour_ = paint;
+                charge_draw(filled);
+            }
+            break;
+        default:
+            break;  // not part of the language: skipped
+        }
+    }
+}
+
+}  // namespace gz

@@ -1,0 +1,84 @@
+// Text on the console: the cursor, printing, wrapping and scrolling, in text
+// mode as cells and in graphics modes as 8x8 glyphs.
+#include <algorithm>
+#include <cstring>
+
+#include "console/console.hpp"
+#include "console/glyphs.hpp"
+
+namespace gz {
+
+namespace {
+constexpr int last_row = 24;  // the rows that printing and scrolling use
+constexpr int cell_pixels = 64;
+}  // namespace
+
+void Console::locate(double row, double column) {
+    busy();
+    cursor_row_ = std::clamp(whole(row), 1, last_row);
+    cursor_col_ = std::clamp(whole(column), 1, columns_);
+}
+
+void Console::print_text(std::string_view text) { write_text(text, false); }
+
+void Console::print_line(std::string_view text) { write_text(text, true); }
+
+void Console::write_text(std::string_view text, bool line_end) {
+    busy();
+    const long room = long{columns_} - cursor_col_ + 1;
+    if (static_cast<long>(text.size()) > room && cursor_col_ != 1) new_line();
+    for (char ch : text) put_char(static_cast<std::uint8_t>(ch));
+    if (line_end) new_line();
+    charge_draw(static_cast<long>(text.size()) * cell_pixels + pending_pixels_);
+    pending_pixels_ = 0;
+}
+
+void Console::put_char(std::uint8_t ch) {
+    if (cursor_col_ > columns_) new_line();
+    write_cell(cursor_row_, cursor_col_, ch);
+    ++cursor_col_;
+}
+
+void Console::new_line() {
+    cursor_col_ = 1;
+    if (cursor_row_ >= last_row)
+        scroll();
+    else
+        ++cursor_row_;
+}
+
+void Console::write_cell(int row, int column, std::uint8_t ch) {
+    touch();
+    if (!graphics()) {
+        cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)] =
+            Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+        return;
+    }
+    const Glyph& g = glyphs[ch];
+    const int x0 = (column - 1) * 8;
+    const int y0 = (row - 1) * 8;
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            pixels_[static_cast<std::size_t>(y0 + r) * width_ + x0 + c] =
+                static_cast<std::uint8_t>((g[r] & (0x80 >> c)) ? fg_ : 0);
+}
+
+void Console::scroll() {
+    touch();
+    if (!graphics()) {
+        auto first = cells_.begin();
+        std::move(first + columns_, first + static_cast<long>(columns_) * last_row, first);
+        std::fill(first + static_cast<long>(columns_) * (last_row - 1),
+                  first + static_cast<long>(columns_) * last_row,
+                  Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+        pending_pixels_ += long{columns_} * last_row * cell_pixels;
+        return;
+    }
+    const std::size_t row_bytes = static_cast<std::size_t>(width_) * 8;
+    std::uint8_t* p = pixels_.data();
+    std::memmove(p, p + row_bytes, row_bytes * (last_row - 1));
+    std::memset(p + row_bytes * (last_row - 1), 0, row_bytes);
+    pending_pixels_ += static_cast<long>(row_bytes) * last_row;
+}
+
+}  // namespace gz

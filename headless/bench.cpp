@@ -1,0 +1,152 @@
+// The headless host: scripted keys, recorded sound, virtual time, and the
+// hand-over between the test and the program's own thread.
+#include "headless/bench.hpp"
+
+namespace gz {
+
+namespace {
+constexpr std::int64_t frame_ns = seconds / 60;
+}
+
+Bench::Bench() : console_(*this), program_(console_), visits_(screen_count, 0) {}
+
+Bench::~Bench() {
+    if (!thread_.joinable()) return;
+    {
+        std::unique_lock lock(mutex_);
+        abort_ = true;
+        turn_ = Turn::Program;
+    }
+    turn_changed_.notify_all();
+    thread_.join();
+}
+
+void Bench::type(std::string_view chars) {
+    for (char c : chars) on_wait_.emplace_back(1, c);
+}
+void Bench::press(std::string key) { on_wait_.push_back(std::move(key)); }
+void Bench::type_ahead(std::string_view chars) {
+    for (char c : chars) console_.keys().push(std::string(1, c));
+}
+void Bench::press_ahead(std::string key) { console_.keys().push(std::move(key)); }
+void Bench::press_at(std::int64_t at_ns, std::string key) {
+    auto it = timed_.begin();
+    while (it != timed_.end() && it->at <= at_ns) ++it;
+    timed_.insert(it, Timed{at_ns, std::move(key)});
+}
+
+bool Bench::waiting() const {
+    return console_.idle_polls() >= waiting_polls && console_.keys().empty() && on_wait_.empty() &&
+           timed_.empty();
+}
+
+std::vector<Tone> Bench::tones_since(std::int64_t from_ns) const {
+    std::vector<Tone> out;
+    for (const Tone& t : tones_)
+        if (t.start_ns >= from_ns) out.push_back(t);
+    return out;
+}
+
+bool Bench::run_until(const std::function<bool()>& done, std::int64_t limit_ns) {
+    if (finished_) return done();
+    if (done()) return true;
+    done_ = done;
+    limit_at_ = now() + limit_ns;
+    result_ = false;
+    {
+        std::unique_lock lock(mutex_);
+        turn_ = Turn::Program;
+        if (!thread_.joinable()) thread_ = std::thread([this] { program_main(); });
+    }
+    turn_changed_.notify_all();
+    std::unique_lock lock(mutex_);
+    turn_changed_.wait(lock, [this] { return turn_ == Turn::Test; });
+    done_ = nullptr;
+    return result_;
+}
+
+bool Bench::run_until_screen(Screen s, std::int64_t limit_ns) {
+    return run_until([this, s] { return screen_ == s; }, limit_ns);
+}
+bool Bench::run_until_time(std::int64_t at_ns) {
+    return run_until([this, at_ns] { return now() >= at_ns; }, at_ns - now() + seconds);
+}
+bool Bench::run_until_polls(std::uint64_t n) {
+    const std::uint64_t target = console_.polls() + n;
+    return run_until([this, target] { return console_.polls() >= target; });
+}
+bool Bench::run_until_ended(std::int64_t limit_ns) {
+    return run_until([this] { return ended_; }, limit_ns);
+}
+bool Bench::run_until_waiting(std::int64_t limit_ns) {
+    return run_until([this] { return waiting(); }, limit_ns);
+}
+
+void Bench::program_main() {
+    {
+        std::unique_lock lock(mutex_);
+        turn_changed_.wait(lock, [this] { return turn_ == Turn::Program; });
+    }
+    try {
+        if (!abort_)
+            run_program(program_, [this](Screen s) {
+                screen_ = s;
+                ++visits_[static_cast<std::size_t>(s)];
+                step();
+            });
+    } catch (const ProgramEnd&) {
+        ended_ = true;
+    } catch (const Abort&) {
+    }
+    finished_ = true;
+    result_ = done_ ? done_() : false;
+    hand_to_test();
+}
+
+void Bench::hand_to_test() {
+    std::unique_lock lock(mutex_);
+    turn_ = Turn::Test;
+    turn_changed_.notify_all();
+}
+
+void Bench::deliver_keys() {
+    while (!timed_.empty() && timed_.front().at <= now()) {
+        console_.keys().push(std::move(timed_.front().key));
+        timed_.pop_front();
+    }
+    if (!on_wait_.empty() && console_.keys().empty() && console_.idle_polls() >= waiting_polls) {
+        console_.keys().push(std::move(on_wait_.front()));
+        on_wait_.pop_front();
+    }
+}
+
+void Bench::step() {
+    if (abort_) throw Abort{};
+    if (on_step) on_step(*this);
+    const bool done = done_ && done_();
+    if (!done && now() < limit_at_) return;
+    result_ = done;
+    hand_to_test();
+    std::unique_lock lock(mutex_);
+    turn_changed_.wait(lock, [this] { return turn_ == Turn::Program; });
+    if (abort_) throw Abort{};
+}
+
+void Bench::sync(Console& console) {
+    deliver_keys();
+    if (now() >= next_frame_ && console.revision() != shown_revision_) {
+        shown_revision_ = console.revision();
+        ++frames_;
+        next_frame_ = now() + frame_ns;
+    }
+    step();
+}
+
+void Bench::sound(const Tone& tone) {
+    ++tone_count_;
+    if (record_tones_) tones_.push_back(tone);
+}
+
+void Bench::ended(Console&) {}
+
+}  // namespace gz

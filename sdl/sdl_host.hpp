@@ -1,0 +1,24 @@
+// The console in a desktop window: SDL2 picture, keyboard and sound.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "console/host.hpp"
+
+namespace gz {
+
+// Thrown out of sync() when the user closes the window (or the process is told to quit).
+struct WindowClosed {};
+
+class SdlHost : public Host {
+public:
+    // Opens the window and the sound device; nullptr and a reason when there is no display.
+    static std::unique_ptr<SdlHost> open(std::string& error);
+    ~SdlHost() override;
+
+    // After end_program: shows the last picture until a key or the window is closed.
+    virtual void hold() = 0;
+};
+
+}  // namespace gz
