@@ -1,0 +1,33 @@
+// The title page, through the whole program on the headless host.
+#include <gtest/gtest.h>
+
+#include "headless/bench.hpp"
+
+namespace gz::test {
+namespace {
+
+TEST(Title, BluePageTextsAndYellowLogoInsideItsBox) {
+    Bench b;
+    ASSERT_TRUE(b.run_until_waiting());
+    Console& c = b.con();
+    EXPECT_EQ(b.screen(), Screen::Title);
+    EXPECT_EQ(c.mode(), 7);
+    EXPECT_EQ(c.background(), 1);
+    long logo = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            const int v = c.pixel(x, y);
+            const bool text_row = y < 16 || (y >= 176 && y < 192);
+            if (text_row) continue;
+            if (v == 0) continue;
+            EXPECT_EQ(v, 14) << x << "," << y;
+            EXPECT_TRUE(x >= 70 && x <= 250 && y >= 68 && y <= 135) << x << "," << y;
+            ++logo;
+        }
+    EXPECT_GT(logo, 500);
+    EXPECT_LT(b.now(), 600 * ms);
+    EXPECT_GT(b.now(), 100 * ms);
+}
+
+}  // namespace
+}  // namespace gz::test
