@@ -29,5 +29,22 @@ TEST(Title, BluePageTextsAndYellowLogoInsideItsBox) {
     EXPECT_GT(b.now(), 100 * ms);
 }
 
+TEST(Title, AKeyTypedWhileDrawingEndsItOnceItsLastTextIsShown) {
+    Bench b;
+    b.press_at(20 * ms, "1");
+    std::int64_t prompt_done = -1;
+    b.on_step = [&](Bench& bench) {
+        if (prompt_done < 0 && bench.screen() == Screen::Title && bench.con().cursor() == Point{33, 24})
+            prompt_done = bench.now();
+    };
+    ASSERT_TRUE(b.run_until_screen(Screen::MainMenu));
+    ASSERT_GT(prompt_done, 20 * ms);
+    EXPECT_LE(b.now() - prompt_done, cost::tick_ns);  // the first poll takes the key
+    // the key that ended the title is not a menu choice
+    ASSERT_TRUE(b.run_until_waiting());
+    EXPECT_EQ(b.screen(), Screen::MainMenu);
+    EXPECT_EQ(b.visits(Screen::GamesMenu), 0);
+}
+
 }  // namespace
 }  // namespace gz::test
