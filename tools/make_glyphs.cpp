@@ -65,6 +65,21 @@ char32_t cp437_to_unicode(unsigned char b) {
     return u;
 }
 
+// The glyph for code b: from the font by its Unicode point, else drawn here.
+bool glyph_for(int b, char32_t u, const std::vector<unsigned char>& font, const std::map<char32_t, size_t>& index,
+               std::array<unsigned char, 8>& rows) {
+    if (auto it = index.find(u); it != index.end()) {
+        for (int r = 0; r < 8; ++r) rows[r] = font[4 + it->second * 8 + r];
+        return true;
+    }
+    for (const Drawn& dg : drawn)
+        if (dg.code == b) {
+            rows = dg.rows;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,19 +119,12 @@ int main(int argc, char** argv) {
     for (int b = 0; b < 256; ++b) {
         char32_t u = cp437_to_unicode(static_cast<unsigned char>(b));
         std::array<unsigned char, 8> rows{};
-        auto it = index.find(u);
-        if (b != 0 && b != 32 && b != 255 && it != index.end()) {
-            for (int r = 0; r < 8; ++r) rows[r] = d[4 + it->second * 8 + r];
-        } else if (b != 0 && b != 32 && b != 255) {
-            bool found = false;
-            for (const Drawn& dg : drawn)
-                if (dg.code == b) rows = dg.rows, found = true;
-            if (found) goto emit;
+        const bool blank = b == 0 || b == 32 || b == 255;
+        if (!blank && !glyph_for(b, u, d, index, rows)) {
             ++missing;
             std::fprintf(stderr, "make_glyphs: no glyph for code %d (U+%04X), left blank\n", b,
                          static_cast<unsigned>(u));
         }
-    emit:
         out << "    {{";
         for (int r = 0; r < 8; ++r) out << (r ? ", " : "") << static_cast<int>(rows[r]);
         out << "}},  // " << b << "\n";
