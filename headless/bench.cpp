@@ -94,8 +94,9 @@ void Bench::program_main() {
                 ++visits_[static_cast<std::size_t>(s)];
                 step();
             });
-    } catch (const ProgramEnd&) {
+    } catch (const ProgramEnd& end) {
         ended_ = true;
+        exit_status_ = end.status;
     } catch (const Abort&) {
     }
     finished_ = true;

@@ -62,6 +62,8 @@ public:
     // How often each screen has been entered.
     long visits(Screen s) const { return visits_[static_cast<std::size_t>(s)]; }
     bool ended() const { return ended_; }
+    // The status end_program gave, once the program has ended.
+    int exit_status() const { return exit_status_; }
     bool waiting() const;
     std::int64_t now() const { return console_.clock().now_ns(); }
     // Every tone and silence since the start (unless recording is off).
@@ -102,6 +104,7 @@ private:
     std::vector<long> visits_;
     Screen screen_ = Screen::Title;
     bool ended_ = false;
+    int exit_status_ = -1;
     bool finished_ = false;
     bool abort_ = false;
     std::uint64_t frames_ = 0;
