@@ -1,18 +1,34 @@
-// PNG output through libpng.
+// PNG input and output through libpng.
 #include "headless/png.hpp"
 
 #include <png.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "console/palette.hpp"
 
 namespace gz {
 
-bool write_png(const std::string& path, const Frame& frame, int scale, bool shape, std::string& error) {
-    const int w = shape ? 320 * scale : frame.width * scale;
-    const int h = shape ? 240 * scale : frame.height * scale;
+Image picture(const Frame& frame, int scale, bool shape) {
+    Image img;
+    img.width = shape ? 320 * scale : frame.width * scale;
+    img.height = shape ? 240 * scale : frame.height * scale;
+    img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
+    std::uint8_t* p = img.rgb.data();
+    for (int y = 0; y < img.height; ++y) {
+        const int sy = static_cast<int>(static_cast<long>(y) * frame.height / img.height);
+        for (int x = 0; x < img.width; ++x) {
+            const int sx = static_cast<int>(static_cast<long>(x) * frame.width / img.width);
+            const std::uint32_t rgb = palette[frame.at(sx, sy) & 15];
+            *p++ = static_cast<std::uint8_t>(rgb >> 16);
+            *p++ = static_cast<std::uint8_t>(rgb >> 8);
+            *p++ = static_cast<std::uint8_t>(rgb);
+        }
+    }
+    return img;
+}
+
+bool write_png(const std::string& path, const Image& image, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = "cannot write " + path;
@@ -27,24 +43,38 @@ bool write_png(const std::string& path, const Frame& frame, int scale, bool shap
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        const int sy = static_cast<int>(static_cast<long>(y) * frame.height / h);
-        for (int x = 0; x < w; ++x) {
-            const int sx = static_cast<int>(static_cast<long>(x) * frame.width / w);
-            const std::uint32_t rgb = palette[frame.at(sx, sy) & 15];
-            row[x * 3] = static_cast<png_byte>(rgb >> 16);
-            row[x * 3 + 1] = static_cast<png_byte>(rgb >> 8);
-            row[x * 3 + 2] = static_cast<png_byte>(rgb);
-        }
-        png_write_row(png, row.data());
-    }
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+    for (int y = 0; y < image.height; ++y)
+        png_write_row(png, image.rgb.data() + stride * static_cast<std::size_t>(y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
+}
+
+bool write_png(const std::string& path, const Frame& frame, int scale, bool shape, std::string& error) {
+    return write_png(path, picture(frame, scale, shape), error);
+}
+
+bool read_png(const std::string& path, Image& image, std::string& error) {
+    png_image in{};
+    in.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&in, path.c_str())) {
+        error = "cannot read " + path + ": " + in.message;
+        return false;
+    }
+    in.format = PNG_FORMAT_RGB;
+    image.width = static_cast<int>(in.width);
+    image.height = static_cast<int>(in.height);
+    image.rgb.resize(PNG_IMAGE_SIZE(in));
+    if (!png_image_finish_read(&in, nullptr, image.rgb.data(), 0, nullptr)) {
+        error = "cannot decode " + path + ": " + in.message;
+        png_image_free(&in);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace gz

@@ -1,14 +1,29 @@
-// Writing a console frame to a PNG file.
+// Writing a console frame to a PNG file, and reading a PNG back.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/frame.hpp"
 
 namespace gz {
 
+// An RGB picture, three bytes per pixel, row by row.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+    bool operator==(const Image&) const = default;
+};
+
 // scale: each pixel `scale` times. shape: the 4:3 picture the window shows,
 // 320*scale by 240*scale whatever the mode.
+Image picture(const Frame& frame, int scale, bool shape);
+
+bool write_png(const std::string& path, const Image& image, std::string& error);
 bool write_png(const std::string& path, const Frame& frame, int scale, bool shape, std::string& error);
+// Any PNG, decoded to 8-bit RGB.
+bool read_png(const std::string& path, Image& image, std::string& error);
 
 }  // namespace gz

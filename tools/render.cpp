@@ -1,10 +1,12 @@
 // gizzard-render: runs the program headless with a key script and writes the
-// screen it then shows to a PNG file.
+// screen it then shows to a PNG file (or a part of it fitted into a square,
+// for icons), or checks that a PNG file still shows it.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "headless/bench.hpp"
+#include "headless/fit.hpp"
 #include "headless/key_script.hpp"
 #include "headless/png.hpp"
 
@@ -12,11 +14,15 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: gizzard-render OUT.png [KEYS] [--scale N] [--shape]\n"
+                 "usage: gizzard-render OUT.png [KEYS] [--scale N] [--shape] [--crop X1,Y1,X2,Y2 --size N] [--check]\n"
                  "  KEYS: keys typed one at each wait; \\r Enter, \\b Backspace, \\xHH a code,\n"
                  "        {up} {down} {left} {right} {home} {end} {pgup} {pgdn} {ins} {del} {f1}..{f12}\n"
                  "  --scale N  each pixel N times (default 1)\n"
-                 "  --shape    the 4:3 shape the window shows (pixels made taller)\n");
+                 "  --shape    the 4:3 shape the window shows (pixels made taller)\n"
+                 "  --crop X1,Y1,X2,Y2 --size N  only that area (corners included), fitted\n"
+                 "             into an N by N square (for icons)\n"
+                 "  --check    compare the pixels of OUT.png with the screen instead of\n"
+                 "             writing it; exit status 1 when they differ\n");
 }
 
 }  // namespace
@@ -28,12 +34,25 @@ int main(int argc, char** argv) {
     }
     std::string out = argv[1], script;
     int scale = 1;
-    bool shape = false;
+    bool shape = false, check = false;
+    gz::Area crop{0, 0, 639, 199};  // the whole screen, clipped to the mode
+    int size = 0;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
             scale = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--shape"))
             shape = true;
+        else if (!std::strcmp(argv[i], "--crop")) {
+            if (i + 1 >= argc ||
+                std::sscanf(argv[++i], "%d,%d,%d,%d", &crop.x1, &crop.y1, &crop.x2, &crop.y2) != 4) {
+                usage();
+                return 2;
+            }
+        }
+        else if (!std::strcmp(argv[i], "--size") && i + 1 < argc)
+            size = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--check"))
+            check = true;
         else
             script = argv[i];
     }
@@ -46,8 +65,18 @@ int main(int argc, char** argv) {
     gz::Bench bench;
     for (auto& k : keys) bench.press(k);
     bench.run_until_waiting();
+    const gz::Frame frame = gz::make_frame(bench.con());
+    const gz::Image img = size > 0 ? gz::fit_square(frame, crop, size, shape)
+                                   : gz::picture(frame, scale < 1 ? 1 : scale, shape);
     std::string error;
-    if (!gz::write_png(out, gz::make_frame(bench.con()), scale < 1 ? 1 : scale, shape, error)) {
+    if (check) {
+        gz::Image old;
+        if (gz::read_png(out, old, error) && old == img) return 0;
+        std::fprintf(stderr, "gizzard-render: %s\n",
+                     error.empty() ? (out + " is not what the program shows now").c_str() : error.c_str());
+        return 1;
+    }
+    if (!gz::write_png(out, img, error)) {
         std::fprintf(stderr, "gizzard-render: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,30 @@
+#!/bin/bash
+# Builds the Debian package with cpack, unpacks it with dpkg -x into a
+# temporary root and checks its files and its control data.
+# Usage: check_deb.sh BUILD_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+fail() { echo "FAIL: $*" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+(cd "$tmp" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$tmp/out") >"$tmp/cpack.log" 2>&1 ||
+    { cat "$tmp/cpack.log" >&2; exit 1; }
+debs=("$tmp"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "cpack made no single .deb: ${debs[*]}"
+deb=${debs[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = gizzard ] || fail "package name: $(dpkg-deb -f "$deb" Package)"
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section: $(dpkg-deb -f "$deb" Section)"
+[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
+    fail "architecture: $(dpkg-deb -f "$deb" Architecture)"
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -Eq '(^|, )libsdl2-[^ ,]+( \(>= [^)]+\))?(,|$)' <<<"$depends" || fail "Depends names no libsdl2: $depends"
+grep -Eq '(^|, )libc6 \(>= [^)]+\)' <<<"$depends" || fail "Depends has no versioned libc6: $depends"
+if listing=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"'); [ -n "$listing" ]; then
+    fail "files not owned by root: $listing"
+fi
+
+dpkg -x "$deb" "$tmp/root"
+bash "$here/check_tree.sh" "$tmp/root/usr"
+echo "ok: $(basename "$deb"), Depends: $depends"
