@@ -1,4 +1,5 @@
 // Picture strings: pen moves, blank moves, colour and fill.
+#include <algorithm>
 #include <vector>
 
 #include "console/console.hpp"
@@ -7,6 +8,8 @@
 namespace gz {
 
 namespace {
+
+constexpr long pen_limit = 1'000'000;
 
 // Sets every pixel reachable from (x, y) through 4-neighbours that are not the
 // border colour; returns how many were set.
@@ -66,10 +69,13 @@ void Console::draw_macro(std::string_view text) {
         case 'D':
         case 'E':
             if (auto n = in.number()) {
-                const int d = static_cast<int>(*n);
-                const int dx = command == 'E' ? d : 0;
-                const int dy = command == 'D' ? d : -d;
-                move_to(point_.x + dx, point_.y + dy);
+                // Relative moves may take the pen far off the screen, but no
+                // further than pen_limit, so that long strings cannot overflow it.
+                const long d = *n;
+                const long x = point_.x + (command == 'E' ? d : 0);
+                const long y = point_.y + (command == 'D' ? d : -d);
+                move_to(static_cast<int>(std::clamp(x, -pen_limit, pen_limit)),
+                        static_cast<int>(std::clamp(y, -pen_limit, pen_limit)));
             }
             break;
         case 'P':

@@ -1,0 +1,35 @@
+# libFuzzer targets (clang only), built with -DGIZZARD_FUZZ=ON; fuzz/run.sh
+# configures a build, builds them and runs each for a bounded time.
+option(GIZZARD_FUZZ "Build the libFuzzer targets in fuzz/ (clang only)" OFF)
+
+if(GIZZARD_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "GIZZARD_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+
+  # The fuzzers always run under the address and undefined-behaviour sanitizers,
+  # and the code they reach is instrumented for coverage.
+  set(GIZZARD_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  foreach(lib gizzard_core gizzard_headless)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    if(NOT GIZZARD_SANITIZE)
+      target_compile_options(${lib} PUBLIC ${GIZZARD_FUZZ_SANITIZERS})
+      target_link_options(${lib} PUBLIC -fsanitize=address,undefined)
+    endif()
+  endforeach()
+
+  file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+  set(GIZZARD_FUZZ_TARGETS "")
+  foreach(src ${FUZZ_SOURCES})
+    get_filename_component(name ${src} NAME_WE)
+    add_executable(fuzz_${name} ${src})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${GIZZARD_FUZZ_SANITIZERS})
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_${name} PRIVATE gizzard_headless)
+    list(APPEND GIZZARD_FUZZ_TARGETS fuzz_${name})
+  endforeach()
+  add_custom_target(fuzzers DEPENDS ${GIZZARD_FUZZ_TARGETS})
+
+  add_test(NAME fuzz COMMAND ${CMAKE_SOURCE_DIR}/fuzz/run.sh ${CMAKE_BINARY_DIR})
+  set_tests_properties(fuzz PROPERTIES TIMEOUT 1800)
+endif()

@@ -1,0 +1,42 @@
+// Fuzz target: any bytes as a picture string, in a graphics mode that the
+// first byte chooses.
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "fuzz/stream_host.hpp"
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "draw_macro: %s\n", what);
+    std::abort();
+}
+
+constexpr int modes[] = {2, 7, 8};
+// Console time one input may draw for: about eight full-screen fills.
+constexpr std::int64_t budget_ns = 500'000'000;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 1) return 0;
+    const int mode = modes[data[0] % 3];
+    const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+    gz::fuzz::QuietHost host;
+    gz::Console con(host);
+    con.set_mode(mode);
+    const std::int64_t before = con.clock().now_ns();
+    host.budget_ns = before + budget_ns;
+    try {
+        con.draw_macro(text);
+    } catch (const gz::fuzz::OutOfTime&) {
+    }
+    const int top = mode == 2 ? 1 : 15;
+    for (std::uint8_t p : con.pixels()) check(p <= top, "pixel colour out of range");
+    check(con.drawing_colour() >= 0 && con.drawing_colour() <= top, "drawing colour out of range");
+    check(con.clock().now_ns() >= before, "clock went back");
+    check(con.mode() == mode, "mode changed");
+    return 0;
+}

@@ -1,0 +1,92 @@
+// The whole program under a random key storm: it never crashes, reaches every
+// screen and every ending, keeps its memory flat, and ends only after "cheese".
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "tests/soak_storm.hpp"
+
+namespace gz::test {
+namespace {
+
+// A figure from /proc/self/status, in kB ("VmHWM", "VmRSS").
+long status_kb(const std::string& field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+long keys_from_env(const char* name, long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atol(v) : fallback;
+}
+
+void report_speed(const char* what, const Storm& storm, const Bench& b, std::chrono::steady_clock::duration took) {
+    const double real = std::chrono::duration<double>(took).count();
+    std::printf("[ soak     ] %s: %ld keys in %.1f s real, %.0f s console: %.0f keys/s, %.0f console s per real s\n",
+                what, storm.keys(), real, b.now() / 1e9, storm.keys() / real, b.now() / 1e9 / real);
+}
+
+void report_tour(const Storm& storm, const Bench& b) {
+    std::printf("[ soak     ] visits:");
+    for (int s = 0; s < screen_count; ++s) std::printf(" %s %ld", screen_name(Screen(s)), b.visits(Screen(s)));
+    std::printf("\n[ soak     ] endings:");
+    for (int e = 0; e < ending_count; ++e) std::printf(" %s %ld", ending_name(Ending(e)), storm.ending(Ending(e)));
+    std::printf("\n");
+}
+
+// Every screen was reached many times (the farewell once, at the end), every
+// ending of every game too, and the program ended on the word.
+void expect_full_tour(const Storm& storm, const Bench& b, long at_least) {
+    report_tour(storm, b);
+    EXPECT_FALSE(storm.ended_early());
+    EXPECT_TRUE(b.ended());
+    EXPECT_EQ(b.visits(Screen::Title), 1);
+    EXPECT_EQ(b.visits(Screen::Farewell), 1);
+    for (int s = 0; s < screen_count; ++s) {
+        if (Screen(s) == Screen::Title || Screen(s) == Screen::Farewell) continue;
+        EXPECT_GE(b.visits(Screen(s)), at_least) << screen_name(Screen(s));
+    }
+    for (int e = 0; e < ending_count; ++e) EXPECT_GE(storm.ending(Ending(e)), at_least) << ending_name(Ending(e));
+}
+
+TEST(Soak, KeyStormReachesEveryScreenAndEndsOnlyAfterCheese) {
+    const long total = keys_from_env("GIZZARD_SOAK_KEYS", 100'000);
+    Bench b;
+    Storm storm(b, 1);
+    const auto start = std::chrono::steady_clock::now();
+    storm.wander(total - 1000);
+    storm.finish(total);
+    report_speed("storm", storm, b, std::chrono::steady_clock::now() - start);
+    EXPECT_EQ(storm.keys(), total);
+    expect_full_tour(storm, b, total / 10'000);
+}
+
+// A million keys; memory stays flat between the 100,000th and the last key.
+// Run alone (the peak is the process's): tests/soak_million.sh.
+TEST(Soak, DISABLED_MillionKeysKeepMemoryFlat) {
+    const long total = keys_from_env("GIZZARD_SOAK_KEYS", 1'000'000);
+    Bench b;
+    Storm storm(b, 2);
+    const auto start = std::chrono::steady_clock::now();
+    storm.wander(total / 10);
+    const long peak_early = status_kb("VmHWM"), rss_early = status_kb("VmRSS");
+    storm.wander(total - 1000);
+    storm.finish(total);
+    const long peak_late = status_kb("VmHWM"), rss_late = status_kb("VmRSS");
+    report_speed("million", storm, b, std::chrono::steady_clock::now() - start);
+    std::printf("[ soak     ] peak %ld kB after %ld keys, %ld kB after %ld (resident %ld kB, %ld kB)\n", peak_early,
+                total / 10, peak_late, total, rss_early, rss_late);
+    EXPECT_EQ(storm.keys(), total);
+    EXPECT_LT(peak_late - peak_early, 1024);
+    expect_full_tour(storm, b, total / 10'000);
+}
+
+}  // namespace
+}  // namespace gz::test
