@@ -4,23 +4,24 @@
 # pixel, what the program draws.
 # Usage: pictures.sh GIZZARD_RENDER render|check
 set -euo pipefail
+# shellcheck disable=SC2086  # $opts holds several options
 tool=$1
 mode=$2
 docs=$(cd "$(dirname "$0")" && pwd)
 status=0
-while read -r name keys; do
+while read -r name keys opts; do
     case $name in '' | '#'*) continue ;; esac
     out=$docs/pictures/$name.png
     case $mode in
     render)
-        "$tool" "$out" "$keys" --scale 2 --shape
+        "$tool" "$out" "$keys" $opts --scale 2 --shape
         echo "drew $out"
         ;;
     check)
         if [ ! -f "$out" ]; then
             echo "FAIL: $out is missing: run the pictures target" >&2
             status=1
-        elif ! "$tool" "$out" "$keys" --scale 2 --shape --check; then
+        elif ! "$tool" "$out" "$keys" $opts --scale 2 --shape --check; then
             echo "FAIL: $name no longer matches: run the pictures target and look at it" >&2
             status=1
         fi

@@ -40,6 +40,10 @@ bool Bench::waiting() const {
            timed_.empty();
 }
 
+bool Bench::script_done() const {
+    return console_.keys().empty() && on_wait_.empty() && timed_.empty();
+}
+
 std::vector<Tone> Bench::tones_since(std::int64_t from_ns) const {
     std::vector<Tone> out;
     for (const Tone& t : tones_)

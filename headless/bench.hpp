@@ -65,6 +65,8 @@ public:
     // The status end_program gave, once the program has ended.
     int exit_status() const { return exit_status_; }
     bool waiting() const;
+    // Every scripted key has been typed and taken.
+    bool script_done() const;
     std::int64_t now() const { return console_.clock().now_ns(); }
     // Every tone and silence since the start (unless recording is off).
     const std::vector<Tone>& tones() const { return tones_; }

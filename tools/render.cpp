@@ -14,9 +14,11 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: gizzard-render OUT.png [KEYS] [--scale N] [--shape] [--crop X1,Y1,X2,Y2 --size N] [--check]\n"
+                 "usage: gizzard-render OUT.png [KEYS] [--after S] [--scale N] [--shape] [--crop X1,Y1,X2,Y2 --size N] [--check]\n"
                  "  KEYS: keys typed one at each wait; \\r Enter, \\b Backspace, \\xHH a code,\n"
                  "        {up} {down} {left} {right} {home} {end} {pgup} {pgdn} {ins} {del} {f1}..{f12}\n"
+                 "  --after S  the screen S console seconds after the last key was taken\n"
+                 "             (for screens that never wait, such as flossing)\n"
                  "  --scale N  each pixel N times (default 1)\n"
                  "  --shape    the 4:3 shape the window shows (pixels made taller)\n"
                  "  --crop X1,Y1,X2,Y2 --size N  only that area (corners included), fitted\n"
@@ -28,17 +30,20 @@ void usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
+    if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         usage();
         return 2;
     }
     std::string out = argv[1], script;
     int scale = 1;
+    double after = 0;
     bool shape = false, check = false;
     gz::Area crop{0, 0, 639, 199};  // the whole screen, clipped to the mode
     int size = 0;
     for (int i = 2; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
+        if (!std::strcmp(argv[i], "--after") && i + 1 < argc)
+            after = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--scale") && i + 1 < argc)
             scale = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--shape"))
             shape = true;
@@ -64,7 +69,12 @@ int main(int argc, char** argv) {
     }
     gz::Bench bench;
     for (auto& k : keys) bench.press(k);
-    bench.run_until_waiting();
+    if (after > 0) {
+        bench.run_until([&] { return bench.script_done(); });
+        bench.run_until_time(bench.now() + static_cast<std::int64_t>(after * gz::seconds));
+    } else {
+        bench.run_until_waiting();
+    }
     const gz::Frame frame = gz::make_frame(bench.con());
     const gz::Image img = size > 0 ? gz::fit_square(frame, crop, size, shape)
                                    : gz::picture(frame, scale < 1 ? 1 : scale, shape);
