@@ -1,13 +1,273 @@
-// Placeholder until the window host lands.
+// The console in a desktop window: the host that ties the window, the
+// keyboard, the sound device and real time together.
 #include "sdl/sdl_host.hpp"
 
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+
+#include "console/console.hpp"
+#include "console/frame.hpp"
+#include "sdl/audio_out.hpp"
+#include "sdl/cursor.hpp"
+#include "sdl/key_map.hpp"
+#include "sdl/pacer.hpp"
+#include "sdl/presenter.hpp"
+
 namespace gz {
+
+namespace {
+
+constexpr std::int64_t ms_ns = 1'000'000;
+// Console time between two looks at the real clock.
+constexpr std::int64_t check_every_ns = 1 * ms_ns;
+// Real time between two looks at the event queue while the console does not wait.
+constexpr std::int64_t pump_every_ns = 4 * ms_ns;
+constexpr std::int64_t frame_ns = 1'000'000'000 / 60;
+// The longest single wait, so that a quit signal is noticed soon.
+constexpr std::int64_t longest_wait_ns = 100 * ms_ns;
+// Empty polls in a row after which the program is taken to be waiting for a key.
+constexpr long idle_after_polls = 100;
+constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t real_now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool is_modifier(SDL_Scancode sc) {
+    return (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_MODE ||
+           sc == SDL_SCANCODE_CAPSLOCK || sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK;
+}
+
+class WindowHost final : public SdlHost {
+public:
+    WindowHost(std::unique_ptr<Presenter> presenter, std::unique_ptr<AudioOut> audio)
+        : presenter_(std::move(presenter)), audio_(std::move(audio)) {}
+
+    ~WindowHost() override {
+        presenter_.reset();
+        audio_.reset();
+        SDL_Quit();
+    }
+
+    void sync(Console& con) override {
+        const std::int64_t c = con.clock().now_ns();
+        // While the program only polls, one look per stretch of slack is enough;
+        // anything else it does gets a look within check_every_ns.
+        if (c < next_check_ && (con.idle_polls() > 0 || c < last_check_ + check_every_ns)) return;
+        last_check_ = c;
+        next_check_ = c + check_every_ns;
+        service(con, c);
+    }
+
+    void sound(const Tone& tone) override {
+        if (audio_) audio_->add(tone);
+    }
+
+    void ended(Console& con) override { show(con, real_now()); }
+
+    void hold() override;
+
+private:
+    void service(Console& con, std::int64_t c);
+    bool wait(Console& con, std::int64_t c, bool idle);
+    bool drain(Console& con);
+    bool handle(const SDL_Event& e, Console& con);
+    void deliver(const KeyResult& r, Console& con, bool& delivered);
+    bool changed(const Console& con, std::int64_t real) const;
+    std::int64_t next_show_ns(const Console& con, std::int64_t real) const;
+    void maybe_show(Console& con, std::int64_t real);
+    void show(Console& con, std::int64_t real);
+
+    std::unique_ptr<Presenter> presenter_;
+    std::unique_ptr<AudioOut> audio_;
+    KeyMapper mapper_;
+    Pacer pacer_;
+    Frame frame_;
+    bool started_ = false;
+    bool redraw_ = false;
+    std::int64_t next_check_ = 0;
+    std::int64_t last_check_ = 0;
+    std::int64_t last_pump_ = 0;
+    std::int64_t last_show_ = -frame_ns;
+    std::uint64_t shown_revision_ = std::numeric_limits<std::uint64_t>::max();
+    CursorState shown_cursor_{};
+};
+
+void WindowHost::service(Console& con, std::int64_t c) {
+    const std::int64_t real = real_now();
+    if (!started_) {
+        started_ = true;
+        pacer_.rebase(c, real);
+    }
+    const bool idle = con.idle_polls() >= idle_after_polls;
+    bool key_came = false;
+    if (pacer_.wait_needed(c, real, idle) > 0) {
+        key_came = wait(con, c, idle);
+    } else {
+        if (real - last_pump_ >= pump_every_ns) {
+            last_pump_ = real;
+            key_came = drain(con);
+        }
+        maybe_show(con, real_now());
+    }
+    if (idle && !key_came) {
+        // Only polls until the program does something else: look again when
+        // the console is due to run past the slack.
+        const std::int64_t ahead = pacer_.ahead(c, real_now());
+        next_check_ = c + std::max(check_every_ns, Pacer::idle_slack_ns - ahead + check_every_ns);
+    }
+}
+
+// Waits until real time has caught up with the console clock, showing frames
+// as they fall due and taking events as they come. True when a key ended the
+// wait early.
+bool WindowHost::wait(Console& con, std::int64_t c, bool idle) {
+    bool key_came = false;
+    for (;;) {
+        std::int64_t real = real_now();
+        maybe_show(con, real);
+        const std::int64_t ahead = pacer_.ahead(c, real);
+        if (ahead <= 0) break;
+        const std::int64_t until = std::min({real + ahead, next_show_ns(con, real), real + longest_wait_ns});
+        const int timeout_ms = static_cast<int>(std::max<std::int64_t>(1, (until - real + ms_ns - 1) / ms_ns));
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, timeout_ms)) continue;
+        bool delivered = handle(e, con);
+        delivered = drain(con) || delivered;
+        if (delivered && idle) {
+            // Nothing but polling has happened since the console ran ahead:
+            // let the key take effect now rather than when real time catches up.
+            pacer_.rebase(c, real_now());
+            key_came = true;
+            break;
+        }
+    }
+    last_pump_ = real_now();
+    return key_came;
+}
+
+// Takes every queued event; true when keys went to the console.
+bool WindowHost::drain(Console& con) {
+    bool delivered = false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) delivered = handle(e, con) || delivered;
+    deliver(mapper_.flush(), con, delivered);
+    return delivered;
+}
+
+void WindowHost::deliver(const KeyResult& r, Console& con, bool& delivered) {
+    for (const std::string& k : r.keys) {
+        con.keys().push(k);
+        delivered = true;
+    }
+    if (r.toggle_fullscreen) presenter_->toggle_fullscreen();
+}
+
+bool WindowHost::handle(const SDL_Event& e, Console& con) {
+    switch (e.type) {
+        case SDL_QUIT:
+            throw WindowClosed{};
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                redraw_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            presenter_->lost_textures();
+            redraw_ = true;
+            break;
+        default:
+            break;
+    }
+    bool delivered = false;
+    deliver(mapper_.feed(e), con, delivered);
+    return delivered;
+}
+
+bool WindowHost::changed(const Console& con, std::int64_t real) const {
+    return redraw_ || con.revision() != shown_revision_ || cursor_state(con, real) != shown_cursor_;
+}
+
+// Real time at which a frame must next be shown if nothing else happens.
+std::int64_t WindowHost::next_show_ns(const Console& con, std::int64_t real) const {
+    std::int64_t at = never;
+    if (changed(con, real)) at = last_show_ + frame_ns;
+    if (!con.graphics() && con.reading_line()) at = std::min(at, next_blink_ns(real));
+    return std::max(at, real);
+}
+
+void WindowHost::maybe_show(Console& con, std::int64_t real) {
+    if (real - last_show_ >= frame_ns && changed(con, real)) show(con, real);
+}
+
+void WindowHost::show(Console& con, std::int64_t real) {
+    make_frame(con, frame_);
+    const CursorState cursor = cursor_state(con, real);
+    draw_cursor(frame_, cursor, con.foreground());
+    presenter_->show(frame_);
+    shown_revision_ = con.revision();
+    shown_cursor_ = cursor;
+    last_show_ = real;
+    redraw_ = false;
+}
+
+// The last picture stays until a key typed from now on, or the window closes.
+void WindowHost::hold() {
+    const Uint32 since = SDL_GetTicks();
+    for (;;) {
+        SDL_Event e;
+        if (!SDL_WaitEventTimeout(&e, static_cast<int>(longest_wait_ns / ms_ns))) continue;
+        switch (e.type) {
+            case SDL_QUIT:
+                return;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+                presenter_->show(frame_);
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                presenter_->lost_textures();
+                presenter_->show(frame_);
+                break;
+            case SDL_KEYDOWN: {
+                if (e.key.repeat || !SDL_TICKS_PASSED(e.key.timestamp, since)) break;
+                if (is_modifier(e.key.keysym.scancode)) break;
+                if (mapper_.feed(e).toggle_fullscreen) {
+                    presenter_->toggle_fullscreen();
+                    break;
+                }
+                return;
+            }
+            default:
+                break;
+        }
+    }
+}
+
+}  // namespace
 
 SdlHost::~SdlHost() = default;
 
 std::unique_ptr<SdlHost> SdlHost::open(std::string& error) {
-    error = "the window host is not built yet";
-    return nullptr;
+    SDL_SetHint(SDL_HINT_APP_NAME, "GIZZARD");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<Presenter> presenter = Presenter::open(error);
+    if (!presenter) {
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    std::unique_ptr<AudioOut> audio = AudioOut::open();
+    return std::make_unique<WindowHost>(std::move(presenter), std::move(audio));
 }
 
 }  // namespace gz

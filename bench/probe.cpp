@@ -1,0 +1,94 @@
+// Watches one pixel of a named X window for the window benchmark.
+//   probe wait NAME X Y RRGGBB TIMEOUT_MS
+//       waits until the pixel has that colour; prints the CLOCK_MONOTONIC time (s)
+//   probe key NAME KEYSYM X Y RRGGBB TIMEOUT_MS
+//       presses and releases the key through XTEST, waits for the colour;
+//       prints the CLOCK_MONOTONIC time of the press and the milliseconds to the colour
+// Exit status 1 when the time runs out.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+extern "C" int XTestFakeKeyEvent(Display*, unsigned int, Bool, unsigned long);
+
+namespace {
+
+double now_s() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+Window find(Display* d, Window w, const char* name) {
+    char* n = nullptr;
+    if (XFetchName(d, w, &n) && n) {
+        const bool match = std::strcmp(n, name) == 0;
+        XFree(n);
+        XWindowAttributes a;
+        if (match && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+    }
+    Window root, parent, *kids = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &kids, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) found = find(d, kids[i], name);
+        if (kids) XFree(kids);
+    }
+    return found;
+}
+
+bool pixel_is(Display* d, const char* name, int x, int y, unsigned long rgb) {
+    const Window w = find(d, DefaultRootWindow(d), name);
+    if (!w) return false;
+    XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return false;
+    const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+    XDestroyImage(img);
+    return p == rgb;
+}
+
+bool wait_for(Display* d, const char* name, int x, int y, unsigned long rgb, double deadline) {
+    while (now_s() < deadline) {
+        if (pixel_is(d, name, x, y, rgb)) return true;
+        const timespec pause{0, 500'000};
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return 2;
+    XSetErrorHandler(ignore_errors);
+    const std::string cmd = argc > 1 ? argv[1] : "";
+    if (cmd == "wait" && argc == 7) {
+        const double deadline = now_s() + std::atof(argv[6]) / 1000;
+        if (!wait_for(d, argv[2], std::atoi(argv[3]), std::atoi(argv[4]), std::strtoul(argv[5], nullptr, 16), deadline))
+            return 1;
+        std::printf("%.6f\n", now_s());
+        return 0;
+    }
+    if (cmd == "key" && argc == 8) {
+        const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(argv[3]));
+        const double start = now_s();
+        XTestFakeKeyEvent(d, code, True, 0);
+        XTestFakeKeyEvent(d, code, False, 0);
+        XFlush(d);
+        const double deadline = start + std::atof(argv[7]) / 1000;
+        if (!wait_for(d, argv[2], std::atoi(argv[4]), std::atoi(argv[5]), std::strtoul(argv[6], nullptr, 16), deadline))
+            return 1;
+        std::printf("%.6f %.2f\n", start, (now_s() - start) * 1000);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: probe wait NAME X Y RRGGBB MS | probe key NAME KEYSYM X Y RRGGBB MS\n");
+    return 2;
+}

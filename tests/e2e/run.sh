@@ -1,0 +1,18 @@
+#!/bin/sh
+# The window test: runs window_test.py against the given gizzard binary on a
+# private X server started by xvfb-run. Exit 77 (skipped) without xvfb-run.
+set -eu
+here=$(dirname "$0")
+if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "window test skipped: xvfb-run is not installed (apt-get install xvfb xauth)"
+    exit 77
+fi
+for tool in xdotool import xwininfo xset python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "window test cannot run: $tool is missing (apt-get install xdotool imagemagick x11-utils x11-xserver-utils python3)" >&2
+        exit 1
+    fi
+done
+# The no-display case first, with no X server at all.
+python3 "$here/window_test.py" --no-display "$1"
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" python3 "$here/window_test.py" "$1"

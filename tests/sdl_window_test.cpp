@@ -1,0 +1,69 @@
+// The window's geometry, its cursor, and real time following the console clock.
+#include <gtest/gtest.h>
+
+#include "sdl/cursor.hpp"
+#include "sdl/geometry.hpp"
+#include "sdl/pacer.hpp"
+
+namespace gz::test {
+namespace {
+
+constexpr std::int64_t ms = 1'000'000;
+
+TEST(SdlWindow, PictureIsTheLargestCentred4By3Rectangle) {
+    EXPECT_EQ(picture_area(960, 720), (Area{0, 0, 960, 720}));
+    EXPECT_EQ(picture_area(1920, 1080), (Area{240, 0, 1440, 1080}));
+    EXPECT_EQ(picture_area(800, 800), (Area{0, 100, 800, 600}));
+    EXPECT_EQ(picture_area(320, 240), (Area{0, 0, 320, 240}));
+    // 320 by 200 into 960 by 720: three times across, four times down, then shrunk to 720 rows.
+    EXPECT_EQ(whole_factor(320, 960), 3);
+    EXPECT_EQ(whole_factor(200, 720), 4);
+    EXPECT_EQ(whole_factor(640, 960), 2);
+    EXPECT_EQ(whole_factor(640, 640), 1);
+    EXPECT_EQ(whole_factor(640, 320), 1);
+}
+
+TEST(SdlWindow, WindowOpensAtThreeTimes320By240UnlessTheDesktopIsSmaller) {
+    EXPECT_EQ(window_multiple(1920, 1040), 3);
+    EXPECT_EQ(window_multiple(1280, 720), 3);
+    EXPECT_EQ(window_multiple(1280, 719), 2);
+    EXPECT_EQ(window_multiple(1024, 700), 2);
+    EXPECT_EQ(window_multiple(800, 480), 2);
+    EXPECT_EQ(window_multiple(640, 400), 1);
+    EXPECT_EQ(window_multiple(200, 100), 1);
+}
+
+TEST(SdlWindow, CursorIsTheTwoBottomRowsOfItsCell) {
+    Frame f{640, 200, std::vector<std::uint8_t>(640 * 200, 0)};
+    draw_cursor(f, {true, {3, 2}}, 14);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const bool under = x >= 16 && x < 24 && (y == 14 || y == 15);
+            EXPECT_EQ(f.at(x, y), under ? 14 : 0) << x << "," << y;
+        }
+    Frame g{640, 200, std::vector<std::uint8_t>(640 * 200, 0)};
+    draw_cursor(g, {false, {3, 2}}, 14);
+    EXPECT_EQ(g.colours, std::vector<std::uint8_t>(640 * 200, 0));
+}
+
+TEST(SdlWindow, RealTimeFollowsTheClockAndNeverCatchesUpInABurst) {
+    Pacer p;
+    p.rebase(0, 1000 * ms);
+    // Ahead by more than the slack: wait for all of it.
+    EXPECT_EQ(p.wait_needed(1 * ms, 1000 * ms, false), 0);
+    EXPECT_EQ(p.wait_needed(5 * ms, 1000 * ms, false), 5 * ms);
+    EXPECT_EQ(p.wait_needed(5 * ms, 1000 * ms, true), 0);
+    EXPECT_EQ(p.wait_needed(50 * ms, 1000 * ms, true), 0);
+    EXPECT_EQ(p.wait_needed(150 * ms, 1000 * ms, true), 150 * ms);
+    // A little behind: no wait, the mapping stays.
+    EXPECT_EQ(p.wait_needed(10 * ms, 1015 * ms, false), 0);
+    EXPECT_EQ(p.ahead(10 * ms, 1015 * ms), -5 * ms);
+    // Far behind (the machine stalled for a second): the mapping moves, so
+    // the next 5 ms of console time take 5 ms of real time again.
+    EXPECT_EQ(p.wait_needed(20 * ms, 2000 * ms, false), 0);
+    EXPECT_EQ(p.ahead(20 * ms, 2000 * ms), 0);
+    EXPECT_EQ(p.wait_needed(25 * ms, 2000 * ms, false), 5 * ms);
+}
+
+}  // namespace
+}  // namespace gz::test
