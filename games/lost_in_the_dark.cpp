@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "flow/screens.hpp"
+#include "flow/text_page.hpp"
 #include "games/walk.hpp"
 
 namespace gz {
@@ -25,31 +26,23 @@ constexpr std::array<Move, 4> moves = {{
     {"123", 0, 2},
 }};
 
-struct Line {
-    int colour;  // 0: keep the colour of the line before
-    std::string_view text;
-};
-
-constexpr std::array<Line, 11> instructions = {{
+constexpr std::array<PageLine, 11> instructions = {{
     {1, "Revi zi roz Urod"},
-    {0, ""},
+    {keep_colour, ""},
     {11, "You are lost.  It is dark."},
-    {0, ""},
-    {0, "Use the numerical keypad WITH NUM LOCK ON to move around (Diagonally too!)"},
-    {0, "Press S to shrug"},
-    {0, "Press M to look at a map"},
-    {0, "Press H to scratch your head"},
-    {0, "Press Q to quit"},
-    {0, ""},
+    {keep_colour, ""},
+    {keep_colour, "Use the numerical keypad WITH NUM LOCK ON to move around (Diagonally too!)"},
+    {keep_colour, "Press S to shrug"},
+    {keep_colour, "Press M to look at a map"},
+    {keep_colour, "Press H to scratch your head"},
+    {keep_colour, "Press Q to quit"},
+    {keep_colour, ""},
     {4, "Press any key to begin..."},
 }};
 
 void show_instructions(Program& p) {
     p.con.clear_screen();
-    for (const Line& l : instructions) {
-        if (l.colour) p.con.set_color(l.colour);
-        p.con.print_line(l.text);
-    }
+    print_page(p.con, instructions);
     p.drain_keys(100);
     p.wait_for_key();
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "flow/screens.hpp"
+#include "flow/text_page.hpp"
 #include "games/piano_game.hpp"
 
 namespace gz {
@@ -16,18 +17,13 @@ constexpr int step = 5;
 constexpr int escape_beyond = 310;  // further right than this wins
 constexpr int caught_below = 65;    // further left than this loses
 
-struct Line {
-    int colour;  // -1 keeps the colour the line before it set
-    const char* text;
-};
-
-constexpr std::array<Line, 7> instructions = {{
+constexpr std::array<PageLine, 7> instructions = {{
     {14, "VUREZ-EZOREZO!!!!"},
-    {-1, ""},
+    {keep_colour, ""},
     {2, "In this game, ya gotta move away from the piano!"},
-    {-1, "Use the NUMERICAL keypad with num lock on to move left and right."},
-    {-1, "The special help feature will GUIDE you away from the piano."},
-    {-1, ""},
+    {keep_colour, "Use the NUMERICAL keypad with num lock on to move left and right."},
+    {keep_colour, "The special help feature will GUIDE you away from the piano."},
+    {keep_colour, ""},
     {4, "PRESS ANY FREAKIN' KEY YA WANT TO!!!"},
 }};
 
@@ -48,10 +44,7 @@ constexpr int floor_colour = 8;
 
 void show_instructions(Program& p) {
     p.con.clear_screen();
-    for (const Line& line : instructions) {
-        if (line.colour >= 0) p.con.set_color(line.colour);
-        p.con.print_line(line.text);
-    }
+    print_page(p.con, instructions);
     p.drain_keys(10);
     p.wait_for_key();
 }
