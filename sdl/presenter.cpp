@@ -87,6 +87,24 @@ void Presenter::toggle_fullscreen() {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+namespace {
+
+// (Re)creates `tex` when it does not have the size w by h.
+bool ensure_texture(SDL_Renderer* renderer, SDL_Texture*& tex, int& tex_w, int& tex_h, int w, int h, int access,
+                    SDL_ScaleMode scale) {
+    if (tex && tex_w == w && tex_h == h) return true;
+    if (tex) SDL_DestroyTexture(tex);
+    tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, w, h);
+    if (!tex) return false;
+    SDL_SetTextureScaleMode(tex, scale);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    tex_w = w;
+    tex_h = h;
+    return true;
+}
+
+}  // namespace
+
 // Textures for this frame size at the renderer's present output size.
 bool Presenter::prepare(int frame_w, int frame_h) {
     int out_w = 0, out_h = 0;
@@ -94,25 +112,10 @@ bool Presenter::prepare(int frame_w, int frame_h) {
     const Area area = picture_area(out_w, out_h);
     const int sw = frame_w * whole_factor(frame_w, area.w);
     const int sh = frame_h * whole_factor(frame_h, area.h);
-    if (!source_ || source_w_ != frame_w || source_h_ != frame_h) {
-        if (source_) SDL_DestroyTexture(source_);
-        source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, frame_w, frame_h);
-        if (!source_) return false;
-        SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
-        SDL_SetTextureBlendMode(source_, SDL_BLENDMODE_NONE);
-        source_w_ = frame_w;
-        source_h_ = frame_h;
-    }
-    if (!scaled_ || scaled_w_ != sw || scaled_h_ != sh) {
-        if (scaled_) SDL_DestroyTexture(scaled_);
-        scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, sw, sh);
-        if (!scaled_) return false;
-        SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-        SDL_SetTextureBlendMode(scaled_, SDL_BLENDMODE_NONE);
-        scaled_w_ = sw;
-        scaled_h_ = sh;
-    }
-    return true;
+    return ensure_texture(renderer_, source_, source_w_, source_h_, frame_w, frame_h, SDL_TEXTUREACCESS_STREAMING,
+                          SDL_ScaleModeNearest) &&
+           ensure_texture(renderer_, scaled_, scaled_w_, scaled_h_, sw, sh, SDL_TEXTUREACCESS_TARGET,
+                          SDL_ScaleModeLinear);
 }
 
 void Presenter::show(const Frame& frame) {
