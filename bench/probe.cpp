@@ -1,10 +1,14 @@
-// Watches one pixel of a named X window for the window benchmark.
+// Watches one pixel of a named X window, presses keys and closes the window,
+// for the window benchmark and the window tests.
 //   probe wait NAME X Y RRGGBB TIMEOUT_MS
 //       waits until the pixel has that colour; prints the CLOCK_MONOTONIC time (s)
 //   probe key NAME KEYSYM X Y RRGGBB TIMEOUT_MS
 //       presses and releases the key through XTEST, waits for the colour;
 //       prints the CLOCK_MONOTONIC time of the press and the milliseconds to the colour
-// Exit status 1 when the time runs out.
+//   probe close NAME
+//       asks the window to close as a window manager's close button does
+//       (WM_DELETE_WINDOW); prints the CLOCK_MONOTONIC time it was sent
+// Exit status 1 when the time runs out or there is no such window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -65,10 +69,18 @@ bool wait_for(Display* d, const char* name, int x, int y, unsigned long rgb, dou
 
 }  // namespace
 
+int command(Display* d, int argc, char** argv);
+
 int main(int argc, char** argv) {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
     XSetErrorHandler(ignore_errors);
+    const int status = command(d, argc, argv);
+    XCloseDisplay(d);
+    return status;
+}
+
+int command(Display* d, int argc, char** argv) {
     const std::string cmd = argc > 1 ? argv[1] : "";
     if (cmd == "wait" && argc == 7) {
         const double deadline = now_s() + std::atof(argv[6]) / 1000;
@@ -89,6 +101,21 @@ int main(int argc, char** argv) {
         std::printf("%.6f %.2f\n", start, (now_s() - start) * 1000);
         return 0;
     }
-    std::fprintf(stderr, "usage: probe wait NAME X Y RRGGBB MS | probe key NAME KEYSYM X Y RRGGBB MS\n");
+    if (cmd == "close" && argc == 3) {
+        const Window w = find(d, DefaultRootWindow(d), argv[2]);
+        if (!w) return 1;
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        e.xclient.data.l[1] = CurrentTime;
+        XSendEvent(d, w, False, NoEventMask, &e);
+        XFlush(d);
+        std::printf("%.6f\n", now_s());
+        return 0;
+    }
+    std::fprintf(stderr, "usage: probe wait NAME X Y RRGGBB MS | probe key NAME KEYSYM X Y RRGGBB MS | probe close NAME\n");
     return 2;
 }

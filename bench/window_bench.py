@@ -1,22 +1,47 @@
 #!/usr/bin/env python3
-"""Window benchmark: start-up time to the first title frame, resident memory,
-idle CPU while the title waits for a key, and key-to-frame latency, for
-GIZZARD and for an empty SDL window with an open audio device on the same
-machine. It only reports; it never fails on a figure.
+"""Window benchmark: what GIZZARD costs in a real X window, beside a minimal
+SDL program (bench/empty_window.cpp: a window, one presented frame, an open
+audio device) on the same machine. It only reports; it never fails on a
+figure.
 
-usage: bench/window_bench.py [path/to/gizzard] [runs]
+  idle CPU (% of one core) at every wait for a key of a full tour
+  time from exec to the first frame, and peak resident memory after the tour
+  key-to-frame latency for a menu key and a walker step (a build with the
+  host's latency probe, GIZZARD_LATENCY_PROBE)
+  tone length and pitch, from the tour's sound recorded by SDL's disk driver
+  headless speed: console seconds simulated per real second over the tour
+
+usage: bench/window_bench.py [--quick] [--runs N] [--seconds S] [--build DIR] [--out FILE]
+  --quick     one run, 2 s per wait (for CI)
+  --runs N    runs of each measurement (default 3)
+  --seconds S seconds of idle CPU per wait (default 5)
+  --build DIR the build to measure (default build/); the targets the bench
+              needs are built there, and the latency build in DIR-latency
+  --out FILE  also write the report, as a README section, to FILE
 Runs under its own Xvfb (xvfb-run) when there is no display."""
 
+import argparse
 import os
+import platform
 import shutil
 import signal
+import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-IDLE_SECONDS = 10
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from xwin import RED, RATE, Shot, stable_window, run, sound_runs  # noqa: E402
+
+FRAME_MS = 1000 / 60
+BEEP_HZ, BEEP_S = 800.0, 0.220
+NOTE_S = 247 / 480 * 7 / 8
+NOTES_HZ = (1047.0, 1175.0, 1397.0, 1760.0)
+TOUR_TONES = 10 + 6 + 18 + 10 + 2  # clock kicks, piano tune, farewell beeps, wrong word, c f
+KEY_NAMES = {" ": "space", "\r": "Return"}
 
 
 def reexec_under_xvfb():
@@ -29,14 +54,15 @@ def reexec_under_xvfb():
     os.execvpe("xvfb-run", cmd, env)
 
 
-def build_tools(tmp):
-    sdl = subprocess.run(["sdl2-config", "--cflags", "--libs"], capture_output=True, text=True, check=True)
-    empty = os.path.join(tmp, "empty_window")
-    probe = os.path.join(tmp, "probe")
-    subprocess.run(["g++", "-O2", "-o", empty, os.path.join(HERE, "empty_window.cpp")] + sdl.stdout.split(), check=True)
-    subprocess.run(["g++", "-O2", "-o", probe, os.path.join(HERE, "probe.cpp"), "-lX11", "-l:libXtst.so.6"], check=True)
-    return empty, probe
+def cmake_build(build, targets, options=()):
+    if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+        subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", *options],
+                       check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2), "--target", *targets],
+                   check=True, stdout=subprocess.DEVNULL)
 
+
+# --- one process ---
 
 def cpu_ns(pid):
     """CPU time of every thread of the process, in nanoseconds."""
@@ -50,85 +76,265 @@ def cpu_ns(pid):
     return total
 
 
-def rss_mb(pid):
+def idle_cpu_pct(pid, seconds):
+    c0, t0 = cpu_ns(pid), time.monotonic()
+    time.sleep(seconds)
+    c1, t1 = cpu_ns(pid), time.monotonic()
+    return (c1 - c0) / ((t1 - t0) * 1e9) * 100
+
+
+def peak_rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmRSS:"):
+            if line.startswith("VmHWM:"):
                 return int(line.split()[1]) / 1024
     return float("nan")
 
 
-def window_id(name):
-    r = subprocess.run(["xdotool", "search", "--name", f"^{name}$"], capture_output=True, text=True)
-    ids = r.stdout.split()
-    return ids[-1] if ids else None
+class Started:
+    """A program started with its sound going to `audio`, and the time from
+    exec to its first frame with the expected pixel at (10, 10)."""
+
+    def __init__(self, tools, cmd, name, colour, audio="/dev/null", stderr=subprocess.DEVNULL):
+        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=audio)
+        start = time.monotonic()
+        self.proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=stderr)
+        r = run([tools["probe"], "wait", name, "10", "10", colour, "10000"])
+        self.startup_ms = (float(r.stdout) - start) * 1000 if r.returncode == 0 else None
+        self.wid = stable_window(name=name) if self.startup_ms is not None else None
+        if self.wid:
+            run(["xdotool", "windowfocus", "--sync", self.wid])
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.send_signal(signal.SIGTERM)
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
 
 
-def one_run(probe, cmd, name, colour, latency):
-    env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE="/dev/null")
-    start = time.monotonic()
-    proc = subprocess.Popen(cmd, env=env, stderr=subprocess.DEVNULL)
-    result = {}
+def press(ch):
+    run(["xdotool", "key", KEY_NAMES.get(ch, ch)])
+
+
+# --- the measurements ---
+
+def floor_run(tools, seconds):
+    p = Started(tools, [tools["empty"]], "EMPTY", "0000ff")
     try:
-        r = subprocess.run([probe, "wait", name, "10", "10", colour, "10000"], capture_output=True, text=True)
-        if r.returncode != 0:
-            return None
-        result["startup_ms"] = (float(r.stdout) - start) * 1000
-        time.sleep(3)  # the title finishes drawing, the program waits for a key
-        c0, t0 = cpu_ns(proc.pid), time.monotonic()
-        time.sleep(IDLE_SECONDS)
-        c1, t1 = cpu_ns(proc.pid), time.monotonic()
-        result["idle_cpu_pct"] = (c1 - c0) / ((t1 - t0) * 1e9) * 100
-        result["rss_mb"] = rss_mb(proc.pid)
-        if latency:
-            wid = window_id(name)
-            subprocess.run(["xdotool", "windowfocus", "--sync", wid], timeout=5, check=False)
-            time.sleep(0.3)
-            # The title is blue; a key clears it to the black main menu, whose
-            # last entry "9) Hasta!" is drawn last (the bar of its H at 339,502).
-            r = subprocess.run([probe, "key", name, "space", "10", "10", "000000", "5000"],
-                               capture_output=True, text=True)
-            if r.returncode == 0:
-                pressed, first = r.stdout.split()
-                result["key_to_first_frame_ms"] = float(first)
-                r = subprocess.run([probe, "wait", name, "339", "502", "aaaaaa", "5000"],
-                                   capture_output=True, text=True)
-                if r.returncode == 0:
-                    result["key_to_menu_drawn_ms"] = (float(r.stdout) - float(pressed)) * 1000
+        if p.startup_ms is None:
+            return {}
+        time.sleep(1)
+        return {"startup_ms": p.startup_ms, "idle": idle_cpu_pct(p.proc.pid, seconds),
+                "rss_mb": peak_rss_mb(p.proc.pid)}
     finally:
-        proc.send_signal(signal.SIGTERM)
+        p.stop()
+
+
+def read_plan(tools):
+    """The tour: (key, console seconds until the program waits, name of the wait or None)."""
+    out = subprocess.run([tools["tour"], "plan"], capture_output=True, text=True, check=True).stdout
+    plan = []
+    for line in out.splitlines():
+        code, seconds, name = line.split(" ", 2)
+        plan.append((None if code == "-" else chr(int(code, 16)), float(seconds), None if name == "-" else name))
+    return plan
+
+
+def settle(console_s):
+    """Real time to let a step of the console's work pass, with room for the window's own."""
+    return console_s * 1.1 + 0.06
+
+
+def tour_run(tools, plan, seconds, tmp):
+    audio = os.path.join(tmp, "tour.raw")
+    p = Started(tools, [tools["gizzard"]], "GIZZARD", "0000aa", audio)
+    result = {"idle": {}}
+    try:
+        if not p.wid:
+            return result
+        result["startup_ms"] = p.startup_ms
+        for ch, console_s, name in plan:
+            if ch is not None:
+                press(ch)
+            time.sleep(settle(console_s) + (0.2 if name else 0))
+            if name:
+                result["idle"][name] = idle_cpu_pct(p.proc.pid, seconds)
+        result["toured"] = Shot(p.wid).has(RED)  # YAY, after the right word
+        result["rss_mb"] = peak_rss_mb(p.proc.pid)
+        press(" ")
         try:
-            proc.wait(timeout=5)
+            p.proc.wait(timeout=5)
         except subprocess.TimeoutExpired:
-            proc.kill()
-            proc.wait()
+            pass
+    finally:
+        p.stop()
+    result.update(tone_errors(audio))
     return result
 
 
-def report(label, runs):
-    runs = [r for r in runs if r]
-    if not runs:
-        print(f"{label}: no window appeared")
-        return
-    keys = sorted({k for r in runs for k in r})
-    print(label)
-    for k in keys:
-        values = sorted(r[k] for r in runs if k in r)
-        median = values[len(values) // 2]
-        print(f"  {k:28s} median {median:8.2f}   runs {' '.join(f'{v:.2f}' for v in values)}")
+def tone_errors(path):
+    """The largest error of length and of pitch, in per cent, over the beeps
+    and over the notes of the recording."""
+    try:
+        runs = sound_runs(path)
+    except OSError:
+        return {}
+    errors = {"tones": len(runs)}
+    for first, length, freq in runs:
+        beep = abs(freq - BEEP_HZ) < 50
+        nominal_hz = BEEP_HZ if beep else min(NOTES_HZ, key=lambda f: abs(f - freq))
+        nominal_s = BEEP_S if beep else NOTE_S
+        kind = "beep" if beep else "note"
+        for what, err in (("length", abs(length / RATE / nominal_s - 1)), ("pitch", abs(freq / nominal_hz - 1))):
+            k = f"{kind}_{what}"
+            errors[k] = max(errors.get(k, 0.0), err * 100)
+    return errors
+
+
+def latency_run(tools, presses):
+    """Host-measured key-to-frame times: `presses` menu keys each of 1 and 6,
+    then `presses` walker steps."""
+    with tempfile.NamedTemporaryFile("w+") as err:
+        p = Started(tools, [tools["gizzard_probe"]], "GIZZARD", "0000aa", stderr=err)
+        try:
+            if not p.wid:
+                return {}
+            time.sleep(0.6)
+            keys = ["x"] + ["1", "6"] * presses + ["1", "5", "x"] + ["6"] * presses
+            for k in keys:
+                press(k)
+                time.sleep(0.35)
+        finally:
+            p.stop()
+        err.seek(0)
+        times = [float(line.split()[1]) for line in err if line.startswith("gizzard-latency:")]
+    if len(times) != len(keys):
+        return {}
+    return {"menu": times[1:1 + 2 * presses], "walk": times[-presses:]}
+
+
+def headless_run(tools):
+    console, real = map(float, subprocess.run([tools["tour"], "speed", "20"], capture_output=True,
+                                              text=True, check=True).stdout.split())
+    return console / real
+
+
+# --- the report ---
+
+def stats(values):
+    values = [v for v in values if v is not None]
+    return (statistics.median(values), max(values)) if values else (None, None)
+
+
+def fmt(v, digits=2):
+    return "—" if v is None else f"{v:,.{digits}f}"
+
+
+def machine():
+    model = "unknown"
+    with open("/proc/cpuinfo") as f:
+        for line in f:
+            if line.startswith("model name"):
+                model = line.split(":", 1)[1].strip()
+                break
+    with open("/proc/meminfo") as f:
+        mem_gb = int(f.readline().split()[1]) / 1024 / 1024
+    sdl = subprocess.run(["sdl2-config", "--version"], capture_output=True, text=True).stdout.strip()
+    display = "Xvfb (started by the bench)" if os.environ.get("GIZZARD_BENCH_XVFB") else "the desktop's X display"
+    return (f"{len(os.sched_getaffinity(0))} CPUs (nproc), {model}, {mem_gb:.1f} GB memory, "
+            f"Linux {platform.release()}, SDL {sdl or '?'}, {display}")
+
+
+def report(args, floors, tours, latencies, speeds):
+    rows, misses = [], []
+
+    def row(name, ours, floor, target, ok, digits=2):
+        m, mx = stats(ours)
+        fm, fmx = stats(floor) if floor is not None else (None, None)
+        met = "—" if ok is None or m is None else ("yes" if ok(m, mx, fm) else "no")
+        if met == "no":
+            misses.append(name)
+        rows.append(f"| {name} | {fmt(m, digits)} | {fmt(mx, digits)} | {fmt(fm, digits)} | {fmt(fmx, digits)} "
+                    f"| {target} | {met} |")
+
+    floor_idle = [f.get("idle") for f in floors]
+    names = [n for _, _, n in args.plan if n]
+    for n in names:
+        row(f"idle CPU %, {n}", [t["idle"].get(n) for t in tours], floor_idle,
+            "< 1, floor + 0.5", lambda m, mx, fm: m < 1 and (fm is None or m <= fm + 0.5))
+    row("exec to first frame, ms", [t.get("startup_ms") for t in tours], [f.get("startup_ms") for f in floors],
+        "floor + 20", lambda m, mx, fm: fm is None or m <= fm + 20, 1)
+    row("peak resident memory after the tour, MB", [t.get("rss_mb") for t in tours],
+        [f.get("rss_mb") for f in floors], "floor + 10", lambda m, mx, fm: fm is None or m <= fm + 10, 1)
+    one_frame = lambda m, mx, fm: mx <= FRAME_MS  # noqa: E731
+    row("key to frame, menu key, ms", [v for r in latencies for v in r.get("menu", [])], None,
+        f"≤ {FRAME_MS:.1f} (one frame)", one_frame)
+    row("key to frame, walker step, ms", [v for r in latencies for v in r.get("walk", [])], None,
+        f"≤ {FRAME_MS:.1f} (one frame)", one_frame)
+    within_1 = lambda m, mx, fm: mx <= 1  # noqa: E731
+    for key, name in (("beep_length", "beep length error, % (220 ms)"), ("beep_pitch", "beep pitch error, % (800 Hz)"),
+                      ("note_length", f"note length error, % ({NOTE_S * 1000:.1f} ms)"),
+                      ("note_pitch", "note pitch error, % (1047/1175/1397/1760 Hz)")):
+        row(name, [t.get(key) for t in tours], None, "≤ 1", within_1, 3)
+    row("headless speed, console s per real s", speeds, None, "—", None, 0)
+
+    derailed = [i + 1 for i, t in enumerate(tours) if not t.get("toured") or t.get("tones") != TOUR_TONES]
+    cmd = "python3 bench/window_bench.py" + (" --quick" if args.quick else
+                                             f" --runs {args.runs} --seconds {args.seconds:g}")
+    lines = [
+        "## Performance",
+        "",
+        f"Measured on {machine()}; {args.runs} run(s) of each figure, idle CPU over "
+        f"{args.seconds:g} s per wait. Latencies pool every press of every run. The floor is a minimal "
+        "SDL program (`bench/empty_window.cpp`: a window, one presented frame, an open audio device) in "
+        "the same conditions. Sound goes to SDL's disk driver in both.",
+        "",
+        "| Figure | GIZZARD median | GIZZARD max | floor median | floor max | target | met |",
+        "|---|---|---|---|---|---|---|",
+        *rows,
+        "",
+        f"Reproduce: `{cmd}` (from the top of the tree, after a build in `build/`).",
+    ]
+    if misses:
+        lines += ["", "Missed: " + "; ".join(misses) + "."]
+    if derailed:
+        lines += ["", f"Warning: the window tour of run(s) {derailed} did not reach its end as planned "
+                      "(or its sound was not all recorded); those figures are doubtful."]
+    text = "\n".join(lines) + "\n"
+    print(text)
+    if args.out:
+        with open(args.out, "w") as f:
+            f.write(text)
 
 
 def main():
+    ap = argparse.ArgumentParser(description="GIZZARD window benchmark (reports only)")
+    ap.add_argument("--quick", action="store_true")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--seconds", type=float, default=5)
+    ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--out")
+    args = ap.parse_args()
+    if args.quick:
+        args.runs, args.seconds = 1, 2
     reexec_under_xvfb()
-    gizzard = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "build", "gizzard"))
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    build = os.path.abspath(args.build)
+    cmake_build(build, ["gizzard", "gizzard_xprobe", "gizzard-empty-window", "gizzard-headless-tour"])
+    cmake_build(build + "-latency", ["gizzard"], ["-DGIZZARD_LATENCY_PROBE=ON"])
+    tools = {"gizzard": os.path.join(build, "gizzard"), "probe": os.path.join(build, "gizzard_xprobe"),
+             "empty": os.path.join(build, "gizzard-empty-window"), "tour": os.path.join(build, "gizzard-headless-tour"),
+             "gizzard_probe": os.path.join(build + "-latency", "gizzard")}
+    args.plan = read_plan(tools)
+    presses = 5 if args.quick else 10
     with tempfile.TemporaryDirectory() as tmp:
-        empty, probe = build_tools(tmp)
-        base = [one_run(probe, [empty], "EMPTY", "0000ff", False) for _ in range(runs)]
-        prog = [one_run(probe, [gizzard], "GIZZARD", "0000aa", True) for _ in range(runs)]
-    report("empty SDL window with audio device", base)
-    report("GIZZARD (title waiting for a key)", prog)
-    print(f"idle CPU measured over {IDLE_SECONDS} s; start-up = launch to first frame with the expected pixel")
+        floors = [floor_run(tools, args.seconds) for _ in range(args.runs)]
+        tours = [tour_run(tools, args.plan, args.seconds, tmp) for _ in range(args.runs)]
+    latencies = [latency_run(tools, presses) for _ in range(args.runs)]
+    speeds = [headless_run(tools) for _ in range(args.runs)]
+    report(args, floors, tours, latencies, speeds)
 
 
 if __name__ == "__main__":

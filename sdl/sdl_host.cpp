@@ -13,6 +13,7 @@
 #include "sdl/audio_out.hpp"
 #include "sdl/cursor.hpp"
 #include "sdl/key_map.hpp"
+#include "sdl/latency_probe.hpp"
 #include "sdl/pacer.hpp"
 #include "sdl/presenter.hpp"
 
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<AudioOut> audio_;
     KeyMapper mapper_;
     Pacer pacer_;
+    [[no_unique_address]] LatencyProbe probe_;
     Frame frame_;
     bool started_ = false;
     bool redraw_ = false;
@@ -161,6 +163,7 @@ bool WindowHost::drain(Console& con) {
 
 void WindowHost::deliver(const KeyResult& r, Console& con, bool& delivered) {
     for (const std::string& k : r.keys) {
+        probe_.key_arrived(con.revision());
         con.keys().push(k);
         delivered = true;
     }
@@ -211,6 +214,7 @@ void WindowHost::show(Console& con, std::int64_t real) {
     const CursorState cursor = cursor_state(con, real);
     draw_cursor(frame_, cursor, con.foreground());
     presenter_->show(frame_);
+    probe_.frame_shown(con.revision());
     shown_revision_ = con.revision();
     shown_cursor_ = cursor;
     last_show_ = real;

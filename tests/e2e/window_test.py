@@ -6,195 +6,15 @@ stopped.
 
 usage: window_test.py [--no-display] path/to/gizzard"""
 
-import array
 import os
-import re
 import signal
 import subprocess
 import sys
 import tempfile
 import time
 
-BLACK, BLUE, GREY, YELLOW, LIGHT_BLUE, RED = 0x000000, 0x0000AA, 0xAAAAAA, 0xFFFF55, 0x5555FF, 0xAA0000
-RATE = 48000
-failures = []
-
-
-def check(ok, what):
-    print(("ok      " if ok else "FAILED  ") + what, flush=True)
-    if not ok:
-        failures.append(what)
-    return ok
-
-
-def run(cmd, **kw):
-    return subprocess.run(cmd, capture_output=True, text=True, timeout=20, **kw)
-
-
-def wait_until(pred, timeout, step=0.1):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = pred()
-        if value:
-            return value
-        time.sleep(step)
-    return None
-
-
-# --- the window ---
-
-def viewable_window():
-    r = run(["xdotool", "search", "--name", "^GIZZARD$"])
-    for wid in reversed(r.stdout.split()):
-        info = run(["xwininfo", "-id", wid]).stdout
-        if "IsViewable" in info:
-            return wid
-    return None
-
-
-def stable_window(timeout=15):
-    """SDL may replace its first window when the renderer starts: take the
-    window that has stayed the same for half a second."""
-    deadline = time.monotonic() + timeout
-    last, since = None, 0.0
-    while time.monotonic() < deadline:
-        wid = viewable_window()
-        if wid != last:
-            last, since = wid, time.monotonic()
-        elif wid and time.monotonic() - since >= 0.5:
-            return wid
-        time.sleep(0.1)
-    return None
-
-
-class Shot:
-    def __init__(self, wid):
-        info = run(["xwininfo", "-id", wid]).stdout
-        self.w = int(re.search(r"Width: (\d+)", info).group(1))
-        self.h = int(re.search(r"Height: (\d+)", info).group(1))
-        data = subprocess.run(["import", "-window", wid, "-depth", "8", "rgb:-"],
-                              capture_output=True, timeout=20).stdout
-        self.ok = len(data) == self.w * self.h * 3
-        self.data = data
-        # The 4:3 picture, centred.
-        pw, ph = self.w, self.w * 3 // 4
-        if ph > self.h:
-            ph, pw = self.h, self.h * 4 // 3
-        self.px, self.py, self.pw, self.ph = (self.w - pw) // 2, (self.h - ph) // 2, pw, ph
-
-    def at(self, x, y):
-        i = (y * self.w + x) * 3
-        return (self.data[i] << 16) | (self.data[i + 1] << 8) | self.data[i + 2]
-
-    def console(self, x, y, width):
-        """Colour at the centre of console pixel (x, y) of a width by 200 screen."""
-        if not self.ok:
-            return None
-        wx = self.px + int((x + 0.5) * self.pw / width)
-        wy = self.py + int((y + 0.5) * self.ph / 200)
-        return self.at(wx, wy)
-
-    def cell_lit(self, row, col, colour=GREY):
-        """Whether any pixel of the 80-column text cell has the colour."""
-        return any(self.console((col - 1) * 8 + dx, (row - 1) * 8 + dy, 640) == colour
-                   for dy in range(8) for dx in range(8))
-
-    def cell_dark(self, row, col):
-        return all(self.console((col - 1) * 8 + dx, (row - 1) * 8 + dy, 640) == BLACK
-                   for dy in range(8) for dx in range(8))
-
-    def has(self, colour):
-        if not self.ok:
-            return False
-        target = bytes([(colour >> 16) & 255, (colour >> 8) & 255, colour & 255])
-        return any(self.data[i:i + 3] == target for i in range(0, len(self.data), 3))
-
-
-def shot_when(wid, pred, timeout=10):
-    def attempt():
-        s = Shot(wid)
-        return s if s.ok and pred(s) else None
-    return wait_until(attempt, timeout, 0.05)
-
-
-# --- the program ---
-
-class Program:
-    def __init__(self, binary, tmp):
-        self.audio = os.path.join(tmp, "audio.raw")
-        env = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
-        self.proc = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-
-    def exit_status(self, timeout):
-        try:
-            return self.proc.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
-
-
-def key(*names):
-    run(["xdotool", "key"] + list(names))
-
-
-def num_lock_on():
-    return re.search(r"Num Lock:\s+on", run(["xset", "q"]).stdout) is not None
-
-
-# --- the checks ---
-
-TITLE_BLUE = [(10, 100), (300, 150), (160, 60), (50, 190)]
-TITLE_YELLOW = [(72, 100), (73, 110), (107, 100), (108, 90), (185, 104), (202, 110), (228, 100)]
-MENU = [(7, 22, "GIZZARD V. 1.239839289281- Main Menu")] + [
-    (row, 26, text) for row, text in zip(range(10, 19), [
-        "1) GIZZARD games menu", "2) See the pissed-off trapezoid", "3) Quit", "4) Leave", "5) Exit",
-        "6) End", "7) Vamoose", "8) Get outta here", "9) Hasta!"])]
-
-
-def title_shown(s):
-    return all(s.console(x, y, 320) == BLUE for x, y in TITLE_BLUE) and \
-        all(s.console(x, y, 320) == YELLOW for x, y in TITLE_YELLOW)
-
-
-def menu_drawn(s):
-    return all(s.cell_lit(row, col + i) for row, col, text in MENU for i, ch in enumerate(text) if ch != " ")
-
-
-def menu_exact(s):
-    lit = menu_drawn(s) and all(s.cell_lit(8, c) for c in range(22, 58))
-    texts = {(row, col + i) for row, col, text in MENU for i in range(len(text))}
-    texts |= {(8, c) for c in range(22, 58)}
-    dark = all(s.cell_dark(r, c) for r in (1, 5, 9, 12, 19, 24) for c in range(1, 81, 3) if (r, c) not in texts)
-    dark = dark and all(s.cell_dark(r, c) for r in range(10, 19) for c in (1, 10, 20, 25, 60, 70, 80))
-    return lit and dark
-
-
-def games_menu_drawn(s):
-    return all(s.cell_lit(8, 31 + i) for i, ch in enumerate("GIZZARD Games Menu") if ch != " ") and \
-        s.cell_lit(17, 30)
-
-
-def sound_runs(path):
-    a = array.array("h")
-    with open(path, "rb") as f:
-        a.frombytes(f.read())
-    runs, i, n = [], 0, len(a)
-    while i < n:
-        if a[i] == 0:
-            i += 1
-            continue
-        j, changes = i, 0
-        while j < n and a[j] != 0:
-            if j > i and (a[j] > 0) != (a[j - 1] > 0):
-                changes += 1
-            j += 1
-        runs.append((j - i, (changes + 1) / 2 / ((j - i) / RATE)))
-        i = j
-    return runs
+from xwin import (RED, LIGHT_BLUE, RATE, failures, check, run, wait_until, stable_window, Shot, shot_when,
+                  Program, key, num_lock_on, title_shown, menu_drawn, menu_exact, games_menu_drawn, sound_runs)
 
 
 def no_display(binary):
@@ -246,11 +66,11 @@ def whole_run(binary, tmp):
         runs = sound_runs(p.audio)
         check(len(runs) >= 20, f"the farewell's beeps and tune were recorded ({len(runs)} tones)")
         if runs:
-            length, pitch = runs[0]
+            _, length, pitch = runs[0]
             check(abs(length / RATE - 0.220) <= 0.0022 and abs(pitch - 800) <= 8,
                   f"a beep is 800 Hz for 220 ms (got {pitch:.1f} Hz, {length / RATE * 1000:.1f} ms)")
         if len(runs) >= 2:
-            (l1, f1), (l2, f2) = runs[-2], runs[-1]
+            (_, l1, f1), (_, l2, f2) = runs[-2], runs[-1]
             note = 247 / 480 * 7 / 8
             check(abs(f1 - 1047) <= 10.5 and abs(f2 - 1397) <= 14 and
                   abs(l1 / RATE - note) <= note / 100 and abs(l2 / RATE - note) <= note / 100,

@@ -1,0 +1,44 @@
+// Key-to-frame latency for the window benchmark: in a build with
+// GIZZARD_LATENCY_PROBE the host reports, on standard error, the time from a
+// key's arrival to the first frame shown that differs from the screen at that
+// moment. In every other build it is empty and reads no clock.
+#pragma once
+
+#include <cstdint>
+
+#ifdef GIZZARD_LATENCY_PROBE
+#include <chrono>
+#include <cstdio>
+#endif
+
+namespace gz {
+
+class LatencyProbe {
+public:
+#ifdef GIZZARD_LATENCY_PROBE
+    void key_arrived(std::uint64_t revision) {
+        if (key_at_) return;
+        key_at_ = now();
+        revision_ = revision;
+    }
+    void frame_shown(std::uint64_t revision) {
+        if (!key_at_ || revision == revision_) return;
+        std::fprintf(stderr, "gizzard-latency: %.3f ms\n", static_cast<double>(now() - key_at_) / 1e6);
+        key_at_ = 0;
+    }
+
+private:
+    static std::int64_t now() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+    std::int64_t key_at_ = 0;
+    std::uint64_t revision_ = 0;
+#else
+    void key_arrived(std::uint64_t) {}
+    void frame_shown(std::uint64_t) {}
+#endif
+};
+
+}  // namespace gz

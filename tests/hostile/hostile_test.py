@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""GIZZARD in a real X window under hostile conditions: a flood of keys,
+desktop events (resizes, hiding, focus, full screen), the window closed and
+the process signalled at awkward moments, and no sound device. Every wait is
+bounded; only the processes started here are stopped.
+
+usage: hostile_test.py flood|desktop|close|signals|no_audio path/to/gizzard path/to/probe"""
+
+import os
+import re
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from xwin import (GREY, LIGHT_BLUE, RED, failures, check, run, wait_until, stable_window,  # noqa: E402
+                  window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact,
+                  games_menu_drawn)
+
+QUEUE_HOLDS = 32          # keys the console keeps while the program is busy
+END_WITHIN = 0.200        # seconds from a close or a signal to the end of the process
+BEEP = 0.220 + 0.030      # a beep's tone and its gap
+NOTE = 247 / 480          # a quarter note at tempo 120, its silence included
+
+
+def start(binary, tmp, env=None):
+    """The program and its window, at the main menu (the window None when it got not so far)."""
+    p = Program(binary, tmp, env)
+    wid = stable_window()
+    if not check(wid is not None, "the window appears"):
+        p.stop()
+        return p, None
+    run(["xdotool", "windowfocus", "--sync", wid])
+    if not check(shot_when(wid, title_shown, 15) is not None, "the title is shown"):
+        return p, None
+    key("space")
+    if not check(shot_when(wid, menu_drawn) is not None, "a key: the main menu"):
+        return p, None
+    return p, wid
+
+
+def ended_cleanly(p, since, what):
+    """The process ends within END_WITHIN of `since`, with status 0 and no crash report."""
+    at = p.ended_at(5)
+    took = (at - since) * 1000 if at else None
+    check(at is not None and at - since <= END_WITHIN,
+          f"{what}: the process ends within {END_WITHIN * 1000:.0f} ms "
+          f"(took {'more than 5 s' if took is None else f'{took:.0f} ms'})")
+    status = p.exit_status(1)
+    check(status == 0, f"{what}: exit status 0 (got {status})")
+    report = p.crash_report()
+    check(not report, f"{what}: no crash report on standard error ({report!r})")
+
+
+def alive(p, what):
+    return check(p.proc.poll() is None, f"{what}: the program still runs")
+
+
+# --- the farewell's prompt, where typed keys are echoed in colour 9 ---
+
+def prompt_row(s):
+    """The row whose first cell is the prompt's question mark."""
+    for row in range(24, 0, -1):
+        if s.cell_lit(row, 1, LIGHT_BLUE):
+            return row
+    return None
+
+
+def glyph_lit(s, row, col, colour):
+    """A character in the cell: its upper six pixel rows, which the cursor never touches."""
+    return any(s.console((col - 1) * 8 + dx, (row - 1) * 8 + dy, 640) == colour
+               for dy in range(6) for dx in range(8))
+
+
+def typed_count(s):
+    """How many characters follow the prompt "? " on its row."""
+    row = prompt_row(s)
+    if row is None:
+        return None
+    col = 3
+    while col <= 80 and glyph_lit(s, row, col, LIGHT_BLUE):
+        col += 1
+    return col - 3
+
+
+def prompt_shown(s):
+    return prompt_row(s) is not None
+
+
+# --- the scenarios ---
+
+def flood(binary, probe, tmp):
+    """5,000 keys as fast as xdotool types them, while the farewell beeps.
+    The console keeps the first 32 and drops the rest. The flood is 40
+    letters, then Tabs: whatever part of it comes after the beeps meets
+    the prompt, which ignores Tab; letters would fill its line, and each
+    letter past 255 would ring a 250 ms bell."""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid:
+            return
+        text = "x" * 40 + "\t" * 4960
+        key("3")
+        t0 = time.monotonic()
+        r = subprocess.run(["xdotool", "type", "--delay", "0", text], capture_output=True, timeout=120)
+        took = time.monotonic() - t0
+        print(f"note    xdotool typed {len(text)} keys in {took:.2f} s", flush=True)
+        check(r.returncode == 0, "xdotool typed the whole flood")
+        alive(p, "after the flood")
+        s = shot_when(wid, lambda s: typed_count(s) == QUEUE_HOLDS, 15)
+        got = typed_count(Shot(wid)) if s is None else QUEUE_HOLDS
+        check(s is not None, f"the prompt shows the {QUEUE_HOLDS} keys the queue kept (got {got})")
+        if s is None:
+            return
+        time.sleep(0.3)
+        check(typed_count(Shot(wid)) == QUEUE_HOLDS, "and no more arrive after the flood")
+        t1 = time.monotonic()
+        key("BackSpace")
+        s = shot_when(wid, lambda s: typed_count(s) == QUEUE_HOLDS - 1, 3)
+        answer = time.monotonic() - t1
+        check(s is not None and answer <= 1.0,
+              f"after the flood a key is answered within a second (Backspace took {answer:.2f} s)")
+        report = p.crash_report()
+        check(not report, f"no crash report ({report!r})")
+    finally:
+        p.stop()
+
+
+def desktop(binary, probe, tmp):
+    """Resizes, hiding, focus and full screen, then the picture checked.
+    Xvfb runs no window manager: iconifying asks one that is not there,
+    so the window is also unmapped and mapped again, which is what an
+    iconify and a restore do to it; full screen is asked of the window
+    manager too, and SDL's fallback is what is seen."""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid:
+            return
+        widths = [1, 10, 320, 333, 640, 961, 1280, 1600, 100, 1279]
+        heights = [1, 700, 240, 1024, 50, 719, 600, 1200, 999, 480]
+        for i in range(50):
+            run(["xdotool", "windowsize", wid, str(widths[i % 10]), str(heights[i * 3 % 10])])
+            if i % 10 == 9:
+                time.sleep(0.1)
+        alive(p, "50 resizes")
+
+        run(["xdotool", "windowminimize", wid])
+        time.sleep(0.3)
+        minimised = "IsViewable" not in run(["xwininfo", "-id", wid]).stdout
+        print(f"note    windowminimize {'hid' if minimised else 'did not hide'} the window "
+              f"(no window manager under Xvfb)", flush=True)
+        run(["xdotool", "windowunmap", wid])
+        check(wait_until(lambda: "IsUnMapped" in run(["xwininfo", "-id", wid]).stdout, 3) is not None,
+              "the window is hidden (unmapped)")
+        time.sleep(0.3)
+        run(["xdotool", "windowmap", wid])
+        check(wait_until(lambda: "IsViewable" in run(["xwininfo", "-id", wid]).stdout, 3) is not None,
+              "the window is shown again (mapped)")
+        alive(p, "hidden and shown")
+
+        root = re.search(r"Window id: (0x[0-9a-f]+)", run(["xwininfo", "-root"]).stdout).group(1)
+        run(["xdotool", "windowfocus", "--sync", root])
+        focus = run(["xdotool", "getwindowfocus"]).stdout.strip()
+        check(focus != str(int(wid)), "the focus leaves the window")
+        run(["xdotool", "windowfocus", "--sync", wid])
+        focus = run(["xdotool", "getwindowfocus"]).stdout.strip()
+        check(focus == str(int(wid)), "the focus comes back")
+        alive(p, "focus lost and regained")
+
+        before = window_size(wid)
+        sizes = []
+        for _ in range(10):
+            key("F11")
+            time.sleep(0.2)
+            sizes.append(window_size(wid))
+        print(f"note    window sizes after each F11: {sizes}", flush=True)
+        if sizes[0] == before:
+            print("note    F11 left the window as it was: full screen is the window manager's to grant, "
+                  "and Xvfb has none", flush=True)
+        check(sizes[-1] == before, f"ten F11: the window is back at {before} (got {sizes[-1]})")
+        alive(p, "full screen toggled ten times")
+
+        run(["xdotool", "windowmove", wid, "0", "0"])  # all of it on the screen, for the shots
+        run(["xdotool", "windowsize", wid, "1280", "720"])
+        wait_until(lambda: window_size(wid) == (1280, 720), 3)
+        s = shot_when(wid, lambda s: menu_exact(s) and s.bars_black(), 5)
+        check(s is not None, "at 1280x720 the menu is exact, centred between black bars")
+        run(["xdotool", "windowsize", wid, "960", "720"])
+        wait_until(lambda: window_size(wid) == (960, 720), 3)
+        check(shot_when(wid, menu_exact, 5) is not None, "at 960x720 the menu is exact")
+        key("2")
+        check(shot_when(wid, lambda s: s.console(135, 100, 320) == RED, 10) is not None,
+              "keys still work: 2 shows the red trapezoid")
+        report = p.crash_report()
+        check(not report, f"no crash report ({report!r})")
+    finally:
+        p.stop()
+
+
+def close_window(probe):
+    r = run([probe, "close", "GIZZARD"])
+    return float(r.stdout) if r.returncode == 0 else None
+
+
+def walker_shown(s):
+    return s.console(320, 107, 640) == GREY  # the walker's body
+
+
+def shrug_held(s):
+    return s.console(310, 104, 640) == GREY  # the left hand raised, held for a 2000-pass pause
+
+
+def close(binary, probe, tmp):
+    """The window closed as a window manager's close button does, in a
+    tune, in a pause and while the program waits for a key."""
+    cases = [
+        ("during the farewell's beeps", ["3"], None, 0.6, None),
+        ("during the walker's shrug", ["1", "5", "x", "s"], walker_shown, 0, shrug_held),
+        ("while the main menu waits for a key", [], None, 0.3, None),
+    ]
+    for what, keys, before_last, delay, during in cases:
+        p, wid = start(binary, tmp)
+        try:
+            if not wid:
+                continue
+            if not enter(wid, keys, before_last):
+                check(False, f"{what}: the screen was reached")
+                continue
+            time.sleep(delay)
+            if during and not check(shot_when(wid, during, 3) is not None, f"{what}: the moment is seen"):
+                continue
+            sent = close_window(probe)
+            if check(sent is not None, f"{what}: the close request is sent"):
+                ended_cleanly(p, sent, f"closed {what}")
+        finally:
+            p.stop()
+
+
+def enter(wid, keys, before_last):
+    """Types the keys, each once the screen it goes to waits; before the last,
+    waits until `before_last` holds."""
+    waits = {"1": games_menu_drawn,
+             "5": lambda s: s.cell_lit(11, 1, RED),  # the walk's last instruction
+             "x": walker_shown}
+    for i, k in enumerate(keys):
+        last = i == len(keys) - 1
+        if last and before_last and not shot_when(wid, before_last, 10):
+            return False
+        key(k)
+        if last:
+            break
+        if k in waits and not shot_when(wid, waits[k], 10):
+            return False
+        time.sleep(0.2)  # the screen has taken what it drained and waits
+    return True
+
+
+def signals(binary, probe, tmp):
+    """SIGTERM and SIGINT, each during the beeps and while waiting for a key."""
+    for sig in (signal.SIGTERM, signal.SIGINT):
+        for what, keys in (("during the farewell's beeps", ["3"]), ("while the main menu waits", [])):
+            p, wid = start(binary, tmp)
+            try:
+                if not wid:
+                    continue
+                for k in keys:
+                    key(k)
+                time.sleep(0.6)
+                sent = time.monotonic()
+                p.proc.send_signal(sig)
+                ended_cleanly(p, sent, f"{sig.name} {what}")
+            finally:
+                p.stop()
+
+
+def timed_shot(wid, pred, timeout):
+    """The time at which the picture came to satisfy `pred`, to within a
+    shot or so: between the start of the last shot that did not and of the
+    first that did."""
+    before = time.monotonic()
+    deadline = before + timeout
+    while time.monotonic() < deadline:
+        t = time.monotonic()
+        s = Shot(wid)
+        if s.ok and pred(s):
+            return (before + t) / 2
+        before = t
+        time.sleep(0.02)
+    return None
+
+
+def no_audio(binary, probe, tmp):
+    """No sound device: silence, with every beep and note taking its time."""
+    p, wid = start(binary, tmp, {"SDL_AUDIODRIVER": "nonexistent"})
+    try:
+        if not wid:
+            return
+        key("3")
+        t0 = time.monotonic()
+        t1 = timed_shot(wid, prompt_shown, 15)
+        beeps = 18 * BEEP
+        if check(t1 is not None, "no sound device: the farewell reaches its prompt"):
+            took = t1 - t0
+            check(0.9 * beeps <= took <= beeps + 0.7,
+                  f"its 18 beeps take their {beeps:.2f} s (the prompt came after {took:.2f} s)")
+        run(["xdotool", "type", "--delay", "30", "cheese"])
+        key("Return")
+        t2 = time.monotonic()
+        t3 = timed_shot(wid, lambda s: s.has(RED), 10)
+        tune = 2 * NOTE
+        if check(t3 is not None, "cheese: YAY is shown"):
+            took = t3 - t2
+            check(0.9 * tune <= took <= tune + 0.3,
+                  f"the tune c f takes its {tune:.2f} s (YAY came after {took:.2f} s)")
+        key("space")
+        status = p.exit_status(5)
+        check(status == 0, f"a key after the end exits with status 0 (got {status})")
+        report = p.crash_report()
+        check(not report, f"no crash report ({report!r})")
+    finally:
+        p.stop()
+
+
+SCENARIOS = {"flood": flood, "desktop": desktop, "close": close, "signals": signals, "no_audio": no_audio}
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
+        sys.exit(__doc__)
+    binary, probe = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    with tempfile.TemporaryDirectory() as tmp:
+        SCENARIOS[sys.argv[1]](binary, probe, tmp)
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()

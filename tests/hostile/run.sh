@@ -1,0 +1,18 @@
+#!/bin/sh
+# One hostile-environment window test: runs hostile_test.py SCENARIO against
+# the given gizzard and probe binaries on a private X server started by
+# xvfb-run. Exit 77 (skipped) without xvfb-run.
+#   run.sh flood|desktop|close|signals|no_audio path/to/gizzard path/to/probe
+set -eu
+here=$(dirname "$0")
+if ! command -v xvfb-run >/dev/null 2>&1; then
+    echo "hostile window test skipped: xvfb-run is not installed (apt-get install xvfb xauth)"
+    exit 77
+fi
+for tool in xdotool import xwininfo python3; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+        echo "hostile window test cannot run: $tool is missing (apt-get install xdotool imagemagick x11-utils python3)" >&2
+        exit 1
+    fi
+done
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" python3 "$here/hostile_test.py" "$@"
