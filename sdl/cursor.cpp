@@ -16,12 +16,13 @@ std::int64_t next_blink_ns(std::int64_t real_ns) {
     return (real_ns / blink_half_period_ns + 1) * blink_half_period_ns;
 }
 
-void draw_cursor(Frame& frame, const CursorState& cursor, int colour) {
-    if (!cursor.visible) return;
-    const int x0 = (cursor.cell.x - 1) * 8;
-    for (int y = (cursor.cell.y - 1) * 8 + 6; y < cursor.cell.y * 8; ++y)
-        for (int x = x0; x < x0 + 8 && x < frame.width; ++x)
-            frame.colours[static_cast<std::size_t>(y) * frame.width + x] = static_cast<std::uint8_t>(colour);
+Area cursor_area(const CursorState& cursor, int frame_w, int frame_h, const Area& picture) {
+    if (!cursor.visible || frame_w <= 0 || frame_h <= 0) return {};
+    // Edges map pixel boundaries, so neighbouring cells would meet without a gap.
+    auto map_x = [&](int px) { return picture.x + px * picture.w / frame_w; };
+    auto map_y = [&](int py) { return picture.y + py * picture.h / frame_h; };
+    const int x0 = (cursor.cell.x - 1) * 8, y0 = (cursor.cell.y - 1) * 8 + 6;
+    return {map_x(x0), map_y(y0), map_x(x0 + 8) - map_x(x0), map_y(y0 + 2) - map_y(y0)};
 }
 
 }  // namespace gz

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/console.hpp"
-#include "console/frame.hpp"
+#include "sdl/geometry.hpp"
 
 namespace gz {
 
@@ -22,7 +22,8 @@ CursorState cursor_state(const Console& console, std::int64_t real_ns);
 // Real time at which the blink next changes state.
 std::int64_t next_blink_ns(std::int64_t real_ns);
 
-// Draws the underline (the cell's two bottom pixel rows) into the frame.
-void draw_cursor(Frame& frame, const CursorState& cursor, int colour);
+// Where the underline (the two bottom pixel rows of its cell) lies in the
+// window, for a frame of frame_w by frame_h pixels shown in `picture`.
+Area cursor_area(const CursorState& cursor, int frame_w, int frame_h, const Area& picture);
 
 }  // namespace gz

@@ -118,21 +118,29 @@ bool Presenter::prepare(int frame_w, int frame_h) {
                           SDL_ScaleModeLinear);
 }
 
-void Presenter::show(const Frame& frame) {
-    if (frame.width <= 0 || frame.height <= 0 || !prepare(frame.width, frame.height)) return;
+bool Presenter::upload(const Frame& frame) {
+    if (frame.width <= 0 || frame.height <= 0 || !prepare(frame.width, frame.height)) return false;
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(source_, nullptr, &pixels, &pitch) != 0) return;
+    if (SDL_LockTexture(source_, nullptr, &pixels, &pitch) != 0) return false;
     for (int y = 0; y < frame.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
         const std::uint8_t* from = frame.colours.data() + static_cast<std::size_t>(y) * frame.width;
         for (int x = 0; x < frame.width; ++x) row[x] = 0xFF000000u | palette[from[x] & 15];
     }
     SDL_UnlockTexture(source_);
-
     SDL_SetRenderTarget(renderer_, scaled_);
     SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
+    return true;
+}
+
+void Presenter::show(const Frame& frame, const CursorState& cursor, std::uint32_t cursor_rgb) {
+    if (upload(frame)) present(cursor, cursor_rgb);
+}
+
+void Presenter::present(const CursorState& cursor, std::uint32_t cursor_rgb) {
+    if (!scaled_) return;
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     const Area a = picture_area(out_w, out_h);
@@ -140,6 +148,13 @@ void Presenter::show(const Frame& frame) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, scaled_, nullptr, &dest);
+    if (cursor.visible) {
+        const Area c = cursor_area(cursor, source_w_, source_h_, a);
+        const SDL_Rect r{c.x, c.y, c.w, c.h};
+        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(cursor_rgb >> 16), static_cast<Uint8>(cursor_rgb >> 8),
+                               static_cast<Uint8>(cursor_rgb), 255);
+        SDL_RenderFillRect(renderer_, &r);
+    }
     SDL_RenderPresent(renderer_);
 }
 

@@ -2,6 +2,8 @@
 // into a centred 4:3 picture with black bars.
 #pragma once
 
+#include "sdl/cursor.hpp"
+
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
@@ -20,7 +22,10 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    void show(const Frame& frame);
+    // A new picture, with the text cursor (if visible) in colour 0xRRGGBB over it.
+    void show(const Frame& frame, const CursorState& cursor, std::uint32_t cursor_rgb);
+    // The last picture again, with the cursor as it is now: cheap, for blinking.
+    void present(const CursorState& cursor, std::uint32_t cursor_rgb);
     void toggle_fullscreen();
     // The renderer lost its textures: make them again at the next show.
     void lost_textures();
@@ -28,6 +33,7 @@ public:
 private:
     Presenter() = default;
     bool prepare(int frame_w, int frame_h);
+    bool upload(const Frame& frame);
     void drop_textures();
 
     SDL_Window* window_ = nullptr;

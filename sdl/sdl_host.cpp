@@ -10,6 +10,7 @@
 
 #include "console/console.hpp"
 #include "console/frame.hpp"
+#include "console/palette.hpp"
 #include "sdl/audio_out.hpp"
 #include "sdl/cursor.hpp"
 #include "sdl/key_map.hpp"
@@ -210,10 +211,14 @@ void WindowHost::maybe_show(Console& con, std::int64_t real) {
 }
 
 void WindowHost::show(Console& con, std::int64_t real) {
-    make_frame(con, frame_);
     const CursorState cursor = cursor_state(con, real);
-    draw_cursor(frame_, cursor, con.foreground());
-    presenter_->show(frame_);
+    const std::uint32_t cursor_rgb = palette[con.foreground() & 15];
+    if (redraw_ || con.revision() != shown_revision_) {
+        make_frame(con, frame_);
+        presenter_->show(frame_, cursor, cursor_rgb);
+    } else {
+        presenter_->present(cursor, cursor_rgb);  // only the cursor blinked
+    }
     probe_.frame_shown(con.revision());
     shown_revision_ = con.revision();
     shown_cursor_ = cursor;
@@ -232,12 +237,12 @@ void WindowHost::hold() {
                 return;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
-                presenter_->show(frame_);
+                presenter_->show(frame_, {}, 0);
                 break;
             case SDL_RENDER_TARGETS_RESET:
             case SDL_RENDER_DEVICE_RESET:
                 presenter_->lost_textures();
-                presenter_->show(frame_);
+                presenter_->show(frame_, {}, 0);
                 break;
             case SDL_KEYDOWN: {
                 if (e.key.repeat || !SDL_TICKS_PASSED(e.key.timestamp, since)) break;

@@ -34,16 +34,11 @@ TEST(SdlWindow, WindowOpensAtThreeTimes320By240UnlessTheDesktopIsSmaller) {
 }
 
 TEST(SdlWindow, CursorIsTheTwoBottomRowsOfItsCell) {
-    Frame f{640, 200, std::vector<std::uint8_t>(640 * 200, 0)};
-    draw_cursor(f, {true, {3, 2}}, 14);
-    for (int y = 0; y < 200; ++y)
-        for (int x = 0; x < 640; ++x) {
-            const bool under = x >= 16 && x < 24 && (y == 14 || y == 15);
-            EXPECT_EQ(f.at(x, y), under ? 14 : 0) << x << "," << y;
-        }
-    Frame g{640, 200, std::vector<std::uint8_t>(640 * 200, 0)};
-    draw_cursor(g, {false, {3, 2}}, 14);
-    EXPECT_EQ(g.colours, std::vector<std::uint8_t>(640 * 200, 0));
+    // 80 columns shown in 1280 by 960 at (0, 0): a pixel is 2 wide and 4.8 high.
+    EXPECT_EQ(cursor_area({true, {3, 2}}, 640, 200, Area{0, 0, 1280, 960}), (Area{32, 67, 16, 9}));
+    // 40 columns in 960 by 720 placed at (160, 0).
+    EXPECT_EQ(cursor_area({true, {1, 1}}, 320, 200, Area{160, 0, 960, 720}), (Area{160, 21, 24, 7}));
+    EXPECT_EQ(cursor_area({false, {3, 2}}, 640, 200, Area{0, 0, 1280, 960}), (Area{}));
 }
 
 TEST(SdlWindow, RealTimeFollowsTheClockAndNeverCatchesUpInABurst) {
