@@ -2,7 +2,8 @@
 # Set up, build, run and test GIZZARD on Debian 12.
 #   ./dev.sh run    install what is missing, build, start the program
 #   ./dev.sh test   install what is missing, build, run every test
-#                   (normal build, sanitizer build, window tests, fuzzers)
+#                   (normal build, sanitizer build, window tests, fuzzers),
+#                   then a short benchmark report
 set -eu
 cd "$(dirname "$0")"
 
@@ -44,7 +45,9 @@ test)
     ctest --test-dir build-test --output-on-failure -j "$JOBS"
     build build-asan -DGIZZARD_WERROR=ON -DGIZZARD_SANITIZE=ON
     ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE 'window|install'
-    if [ -x fuzz/run.sh ]; then fuzz/run.sh; fi
+    fuzz/run.sh
+    # Figures only: the benchmark never fails the tests.
+    python3 bench/window_bench.py --quick --build build-test --out build-test/bench-results.md || true
     ;;
 *)
     echo "usage: $0 run|test" >&2
