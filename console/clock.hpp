@@ -11,7 +11,7 @@ namespace cost {
 inline constexpr std::int64_t tick_ns = 200'000;
 // Every drawing or printing call, on top of its pixels.
 inline constexpr std::int64_t draw_call_ns = 2'000'000;
-// Every pixel a drawing call writes (a text cell counts its 64 pixels).
+// Every pixel a drawing call writes (in text mode, every cell).
 inline constexpr std::int64_t pixel_ns = 500;
 // The console bell: a tone, then a short gap so that beeps in a row stay apart.
 inline constexpr double bell_hz = 800.0;

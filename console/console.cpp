@@ -46,7 +46,7 @@ void Console::set_mode(int mode, int /*colour_switch*/) {
     bg_ = 0;
     draw_colour_ = fg_;
     reset_screen();
-    charge_draw(graphics() ? long{width_} * height_ : long{columns_} * rows * 64);
+    charge_draw(whole_screen_units());
 }
 
 void Console::reset_screen() {
@@ -63,7 +63,7 @@ void Console::reset_screen() {
 void Console::clear_screen() {
     busy();
     reset_screen();
-    charge_draw(graphics() ? long{width_} * height_ : long{columns_} * rows * 64);
+    charge_draw(whole_screen_units());
 }
 
 int Console::clamp_colour(int colour) const {
@@ -105,6 +105,13 @@ std::string Console::row_text(int row) const {
 }
 
 void Console::touch() { ++revision_; }
+
+// What a text cell costs to write: its pixels in a graphics mode, one unit in text mode.
+long Console::cell_units() const { return graphics() ? 64 : 1; }
+
+long Console::whole_screen_units() const {
+    return graphics() ? long{width_} * height_ : long{columns_} * rows * cell_units();
+}
 
 void Console::advance(std::int64_t ns) {
     clock_.advance(ns);

@@ -114,6 +114,8 @@ public:
 
 private:
     void reset_screen();
+    long cell_units() const;
+    long whole_screen_units() const;
     void write_text(std::string_view text, bool line_end);
     void put_char(std::uint8_t ch);
     void new_line();

@@ -10,7 +10,6 @@ namespace gz {
 
 namespace {
 constexpr int last_row = 24;  // the rows that printing and scrolling use
-constexpr int cell_pixels = 64;
 }  // namespace
 
 void Console::locate(double row, double column) {
@@ -29,7 +28,7 @@ void Console::write_text(std::string_view text, bool line_end) {
     if (static_cast<long>(text.size()) > room && cursor_col_ != 1) new_line();
     for (char ch : text) put_char(static_cast<std::uint8_t>(ch));
     if (line_end) new_line();
-    charge_draw(static_cast<long>(text.size()) * cell_pixels + pending_pixels_);
+    charge_draw(static_cast<long>(text.size()) * cell_units() + pending_pixels_);
     pending_pixels_ = 0;
 }
 
@@ -71,7 +70,7 @@ void Console::scroll() {
         std::fill(first + static_cast<long>(columns_) * (last_row - 1),
                   first + static_cast<long>(columns_) * last_row,
                   Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
-        pending_pixels_ += long{columns_} * last_row * cell_pixels;
+        pending_pixels_ += long{columns_} * last_row * cell_units();
         return;
     }
     const std::size_t row_bytes = static_cast<std::size_t>(width_) * 8;
