@@ -2,7 +2,7 @@
 #pragma once
 
 #include "flow/program.hpp"
-#include "games/flossing_specks.hpp"
+#include "games/flossing_crumbs.hpp"
 
 namespace gz {
 

@@ -6,7 +6,7 @@
 #include "console/key_queue.hpp"
 #include "sdl/cp437.hpp"
 #include "sdl/key_map.hpp"
-#include "sdl/special_keys.hpp"
+#include "sdl/scan_codes.hpp"
 
 namespace gz::test {
 namespace {

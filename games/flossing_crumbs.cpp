@@ -1,5 +1,5 @@
 // Adding, drawing and dropping the specks that the floss knocks loose.
-#include "games/flossing_specks.hpp"
+#include "games/flossing_crumbs.hpp"
 
 namespace gz {
 
