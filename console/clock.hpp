@@ -22,7 +22,6 @@ inline constexpr std::int64_t bell_gap_ns = 30'000'000;
 class Clock {
 public:
     std::int64_t now_ns() const { return now_; }
-    double seconds() const { return now_ / 1e9; }
     void advance(std::int64_t ns) { now_ += ns; }
 
 private:

@@ -51,9 +51,8 @@ void Console::set_mode(int mode, int /*colour_switch*/) {
 
 void Console::reset_screen() {
     pixels_.assign(graphics() ? static_cast<std::size_t>(width_) * height_ : 0, 0);
-    cells_.assign(graphics() ? 0 : static_cast<std::size_t>(columns_) * rows, Cell{' ', 7, 0});
-    if (!graphics())
-        for (Cell& c : cells_) c = Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+    cells_.assign(graphics() ? 0 : static_cast<std::size_t>(columns_) * rows,
+                  Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
     cursor_row_ = 1;
     cursor_col_ = 1;
     point_ = graphics() ? Point{width_ / 2, height_ / 2} : Point{};

@@ -106,8 +106,6 @@ public:
     void finish_draw(Point end, int colour);
     // Charge the time of one drawing call that wrote `pixels` pixels.
     void charge_draw(long pixels);
-    void set_current_point(Point p) { point_ = p; }
-    void set_drawing_colour(int colour) { draw_colour_ = clamp_colour(colour); }
     int clamp_colour(int colour) const;
     // Puts one tone (frequency 0 = silence) on the speaker and waits for it.
     void sound(double frequency, std::int64_t length_ns);

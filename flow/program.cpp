@@ -42,6 +42,13 @@ constexpr std::array<Entry, screen_count> routines = {{
     {Screen::Farewell, "Farewell", farewell},
 }};
 
+constexpr bool in_screen_order() {
+    for (std::size_t i = 0; i < routines.size(); ++i)
+        if (static_cast<std::size_t>(routines[i].screen) != i) return false;
+    return true;
+}
+static_assert(in_screen_order(), "one routine per screen, in the order of Screen");
+
 const Entry& entry(Screen s) { return routines[static_cast<std::size_t>(s)]; }
 
 }  // namespace

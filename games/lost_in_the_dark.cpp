@@ -40,13 +40,6 @@ constexpr std::array<PageLine, 11> instructions = {{
     {4, "Press any key to begin..."},
 }};
 
-void show_instructions(Program& p) {
-    p.con.clear_screen();
-    print_page(p.con, instructions);
-    p.drain_keys(100);
-    p.wait_for_key();
-}
-
 bool is(const std::string& key, char lower) {
     return key.size() == 1 && (key[0] == lower || key[0] == lower - 'a' + 'A');
 }
@@ -74,7 +67,7 @@ Screen ending(Program& p, std::string_view text) {
 Screen lost_in_the_dark(Program& p) {
     Console& c = p.con;
     int steps_taken = 0;
-    show_instructions(p);
+    show_instructions(p, instructions, 100);
     c.clear_screen();
     c.set_mode(8);
     int walker_x = 320;

@@ -42,13 +42,6 @@ constexpr std::array<Box, 5> scene = {{
 
 constexpr int floor_colour = 8;
 
-void show_instructions(Program& p) {
-    p.con.clear_screen();
-    print_page(p.con, instructions);
-    p.drain_keys(10);
-    p.wait_for_key();
-}
-
 void draw_scene(Console& con) {
     for (const Box& b : scene) con.fill_box(b.x1, b.y1, b.x2, b.y2, b.colour);
     con.draw_line(0, 173, 319, 173, floor_colour);
@@ -79,7 +72,7 @@ Screen win(Program& p) {
 
 Screen piano_avoider(Program& p) {
     Console& con = p.con;
-    show_instructions(p);
+    show_instructions(p, instructions, 10);
     int px = start_x;
     con.clear_screen();
     con.set_mode(7, 0);

@@ -8,7 +8,7 @@
 
 namespace gz {
 
-Image fit_square(const Frame& frame, Area area, int size, bool shape) {
+Image fit_square(const Frame& frame, Crop area, int size, bool shape) {
     area.x1 = std::clamp(area.x1, 0, frame.width - 1);
     area.x2 = std::clamp(area.x2, area.x1, frame.width - 1);
     area.y1 = std::clamp(area.y1, 0, frame.height - 1);

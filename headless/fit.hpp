@@ -6,7 +6,7 @@
 
 namespace gz {
 
-struct Area {
+struct Crop {
     int x1, y1, x2, y2;  // corners, both included
 };
 
@@ -14,6 +14,6 @@ struct Area {
 // centred; every output pixel is the average of the frame pixels it covers,
 // and the margins take the colour of the area's top-left pixel. shape: the
 // frame's pixels as tall as the window shows them (4:3 picture).
-Image fit_square(const Frame& frame, Area area, int size, bool shape);
+Image fit_square(const Frame& frame, Crop area, int size, bool shape);
 
 }  // namespace gz

@@ -25,9 +25,7 @@ public:
     void add(const Tone& tone);
     void render(std::int16_t* out, std::size_t count);
 
-    int rate() const { return rate_; }
     std::int64_t lead() const { return lead_; }
-    std::int64_t played() const { return played_; }
     bool idle() const { return queue_.empty(); }
 
 private:

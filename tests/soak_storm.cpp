@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "console/glyphs.hpp"
+#include "tests/glyph_text.hpp"
 
 namespace gz::test {
 
@@ -43,16 +43,9 @@ const char* ending_name(Ending e) {
 
 bool shows(const Console& con, int row, int column, std::string_view text) {
     if (!con.graphics()) return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const Glyph& g = glyphs[static_cast<std::uint8_t>(text[i])];
-        const int x0 = (column - 1 + static_cast<int>(i)) * 8, y0 = (row - 1) * 8;
-        for (int r = 0; r < 8; ++r)
-            for (int c = 0; c < 8; ++c) {
-                const bool ink = (g[r] & (0x80 >> c)) != 0;
-                const int p = con.pixel(x0 + c, y0 + r);
-                if (p < 0 || ink != (p != 0)) return false;
-            }
-    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!cell_holds(con, row, column + static_cast<int>(i), static_cast<unsigned char>(text[i]), any_ink))
+            return false;
     return true;
 }
 

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     int scale = 1;
     double after = 0;
     bool shape = false, check = false;
-    gz::Area crop{0, 0, 639, 199};  // the whole screen, clipped to the mode
+    gz::Crop crop{0, 0, 639, 199};  // the whole screen, clipped to the mode
     int size = 0;
     for (int i = 2; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--after") && i + 1 < argc)
