@@ -7,7 +7,7 @@
 
 int main() {
     std::string error;
-    std::unique_ptr<gz::SdlHost> host = gz::SdlHost::open(error);
+    std::unique_ptr<gz::SdlHost> host = gz::SdlHost::open(gz::WindowOptions{}, error);
     if (!host) {
         std::fprintf(stderr, "gizzard: cannot open a window: %s\n", error.c_str());
         return 1;

@@ -5,9 +5,8 @@
 
 #include <SDL2/SDL.h>
 
-
 #include "console/palette.hpp"
-#include "sdl/geometry.hpp"
+#include "realtime/geometry.hpp"
 
 namespace gz {
 
@@ -41,14 +40,15 @@ bool init_video(std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<Presenter> Presenter::open(std::string& error) {
+std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::string& error) {
     if (!init_video(error)) return nullptr;
     std::unique_ptr<Presenter> p(new Presenter);
     SDL_Rect usable{0, 0, 960, 720};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const int k = window_multiple(usable.w, usable.h);
+    const int k = options.scale > 0 ? options.scale : window_multiple(usable.w, usable.h);
     p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                      (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!p->window_) {
         error = SDL_GetError();
         return nullptr;

@@ -2,7 +2,7 @@
 // into a centred 4:3 picture with black bars.
 #pragma once
 
-#include "sdl/cursor.hpp"
+#include "realtime/cursor.hpp"
 
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
@@ -11,13 +11,14 @@
 #include <string>
 
 #include "console/frame.hpp"
+#include "sdl/sdl_host.hpp"
 
 namespace gz {
 
 class Presenter {
 public:
     // nullptr and SDL's reason when no window can be opened.
-    static std::unique_ptr<Presenter> open(std::string& error);
+    static std::unique_ptr<Presenter> open(const WindowOptions& options, std::string& error);
     ~Presenter();
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;

@@ -12,10 +12,11 @@
 #include "console/frame.hpp"
 #include "console/palette.hpp"
 #include "sdl/audio_out.hpp"
-#include "sdl/cursor.hpp"
+#include "realtime/cursor.hpp"
+#include "realtime/key_table.hpp"
 #include "sdl/key_map.hpp"
-#include "sdl/latency_probe.hpp"
-#include "sdl/pacer.hpp"
+#include "realtime/latency_probe.hpp"
+#include "realtime/pacer.hpp"
 #include "sdl/presenter.hpp"
 
 namespace gz {
@@ -37,11 +38,6 @@ constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 std::int64_t real_now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-bool is_modifier(SDL_Scancode sc) {
-    return (sc >= SDL_SCANCODE_LCTRL && sc <= SDL_SCANCODE_RGUI) || sc == SDL_SCANCODE_MODE ||
-           sc == SDL_SCANCODE_CAPSLOCK || sc == SDL_SCANCODE_NUMLOCKCLEAR || sc == SDL_SCANCODE_SCROLLLOCK;
 }
 
 class WindowHost final : public SdlHost {
@@ -263,19 +259,19 @@ void WindowHost::hold() {
 
 SdlHost::~SdlHost() = default;
 
-std::unique_ptr<SdlHost> SdlHost::open(std::string& error) {
+std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_APP_NAME, "GIZZARD");
     if (SDL_Init(SDL_INIT_EVENTS) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
-    std::unique_ptr<Presenter> presenter = Presenter::open(error);
+    std::unique_ptr<Presenter> presenter = Presenter::open(options, error);
     if (!presenter) {
         SDL_Quit();
         return nullptr;
     }
     SDL_StartTextInput();
-    std::unique_ptr<AudioOut> audio = AudioOut::open();
+    std::unique_ptr<AudioOut> audio = options.mute ? nullptr : AudioOut::open();
     return std::make_unique<WindowHost>(std::move(presenter), std::move(audio));
 }
 

@@ -8,13 +8,20 @@
 
 namespace gz {
 
+// How the window opens, from the command line.
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 0;  // the window is scale x 320x240; 0: the largest that fits the desktop
+    bool mute = false;  // no sound device: every tone still takes its time
+};
+
 // Thrown out of sync() when the user closes the window (or the process is told to quit).
 struct WindowClosed {};
 
 class SdlHost : public Host {
 public:
     // Opens the window and the sound device; nullptr and a reason when there is no display.
-    static std::unique_ptr<SdlHost> open(std::string& error);
+    static std::unique_ptr<SdlHost> open(const WindowOptions& options, std::string& error);
     ~SdlHost() override;
 
     // After end_program: shows the last picture until a key or the window is closed.

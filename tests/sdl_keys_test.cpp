@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "console/key_queue.hpp"
-#include "sdl/cp437.hpp"
+#include "realtime/cp437.hpp"
+#include "realtime/key_table.hpp"
 #include "sdl/key_map.hpp"
-#include "sdl/scan_codes.hpp"
 
 namespace gz::test {
 namespace {
@@ -39,7 +39,7 @@ SDL_Event text(const char* utf8) {
 using Keys = std::vector<std::string>;
 
 // Feeds the events in order, then finds the queue empty.
-Keys keys_of(std::initializer_list<SDL_Event> events, bool* toggled = nullptr) {
+Keys keys_of(std::initializer_list<SDL_Event> events, bool* toggled = nullptr, KeyResult* window_keys = nullptr) {
     KeyMapper m;
     Keys out;
     bool toggle = false;
@@ -47,6 +47,7 @@ Keys keys_of(std::initializer_list<SDL_Event> events, bool* toggled = nullptr) {
         KeyResult r = m.feed(e);
         out.insert(out.end(), r.keys.begin(), r.keys.end());
         toggle = toggle || r.toggle_fullscreen;
+        if (window_keys) window_keys->toggle_mute |= r.toggle_mute, window_keys->screenshot |= r.screenshot;
     }
     for (const std::string& k : m.flush().keys) out.push_back(k);
     if (toggled) *toggled = toggle;
@@ -62,7 +63,7 @@ TEST(SdlKeys, SpecialKeysGiveCodeZeroAndTheirPcScanCode) {
         {SDL_SCANCODE_UP, 72},     {SDL_SCANCODE_DOWN, 80},     {SDL_SCANCODE_LEFT, 75},   {SDL_SCANCODE_RIGHT, 77},
         {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_END, 79},      {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_PAGEDOWN, 81},
         {SDL_SCANCODE_INSERT, 82}, {SDL_SCANCODE_DELETE, 83},   {SDL_SCANCODE_F1, 59},     {SDL_SCANCODE_F2, 60},
-        {SDL_SCANCODE_F5, 63},     {SDL_SCANCODE_F10, 68},      {SDL_SCANCODE_F12, 134},
+        {SDL_SCANCODE_F5, 63},     {SDL_SCANCODE_F9, 67},
     };
     for (auto [sc, scan] : cases) {
         // A text event for another key may follow: it must not be swallowed.
@@ -135,6 +136,16 @@ TEST(SdlKeys, FullscreenKeysToggleOnceAndTypeNothing) {
     EXPECT_FALSE(toggled);
     EXPECT_EQ(keys_of({key_down(SDL_SCANCODE_RETURN, SDLK_RETURN)}, &toggled), Keys{"\r"});
     EXPECT_FALSE(toggled);
+}
+
+TEST(SdlKeys, MuteAndScreenshotKeysActOnceAndTypeNothing) {
+    KeyResult f10, f12, held;
+    EXPECT_EQ(keys_of({key_down(SDL_SCANCODE_F10, SDLK_F10)}, nullptr, &f10), Keys{});
+    EXPECT_TRUE(f10.toggle_mute && !f10.screenshot);
+    EXPECT_EQ(keys_of({key_down(SDL_SCANCODE_F12, SDLK_F12)}, nullptr, &f12), Keys{});
+    EXPECT_TRUE(f12.screenshot && !f12.toggle_mute);
+    EXPECT_EQ(keys_of({key_down(SDL_SCANCODE_F12, SDLK_F12, KMOD_NONE, true)}, nullptr, &held), Keys{});
+    EXPECT_FALSE(held.screenshot);
 }
 
 }  // namespace

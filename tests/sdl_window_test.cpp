@@ -1,9 +1,9 @@
 // The window's geometry, its cursor, and real time following the console clock.
 #include <gtest/gtest.h>
 
-#include "sdl/cursor.hpp"
-#include "sdl/geometry.hpp"
-#include "sdl/pacer.hpp"
+#include "realtime/cursor.hpp"
+#include "realtime/geometry.hpp"
+#include "realtime/pacer.hpp"
 
 namespace gz::test {
 namespace {

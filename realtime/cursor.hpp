@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "console/console.hpp"
-#include "sdl/geometry.hpp"
+#include "realtime/geometry.hpp"
 
 namespace gz {
 

@@ -1,5 +1,5 @@
 // The text cursor: a blinking underline while a line is being typed.
-#include "sdl/cursor.hpp"
+#include "realtime/cursor.hpp"
 
 #include <algorithm>
 

@@ -1,0 +1,73 @@
+// The keyboard rules both real-time hosts share.
+#include "realtime/key_rules.hpp"
+
+#include <cctype>
+
+#include "console/key_queue.hpp"
+#include "realtime/cp437.hpp"
+#include "realtime/key_table.hpp"
+
+namespace gz {
+
+namespace {
+
+// Keys that type no text: Enter, Backspace, Tab, Escape, Ctrl+letter.
+std::optional<char> control_code(const KeyDown& k) {
+    for (const ControlKey& c : control_keys)
+        if (c.key.usage == k.usage) return c.code;
+    if (k.ctrl && !k.alt && k.letter >= 'a' && k.letter <= 'z') return static_cast<char>(k.letter - 'a' + 1);
+    return std::nullopt;
+}
+
+bool is_fullscreen_key(const KeyDown& k) {
+    const bool enter = k.usage == usage_enter || k.usage == usage_keypad_enter;
+    return k.usage == usage_f11 || (enter && k.alt);
+}
+
+}  // namespace
+
+void KeyRules::resolve_keypad(KeyResult& out) {
+    if (keypad_) out.keys.push_back(special_key(*keypad_));
+    keypad_.reset();
+}
+
+KeyResult KeyRules::other() {
+    KeyResult out;
+    resolve_keypad(out);
+    return out;
+}
+
+KeyResult KeyRules::text(std::string_view t) {
+    KeyResult out;
+    if (keypad_ && t.size() == 1 && (std::isdigit(static_cast<unsigned char>(t[0])) || t == "." || t == ","))
+        keypad_.reset();  // NUM LOCK is on: the keypad typed its character
+    resolve_keypad(out);
+    for (char c : to_cp437(t)) out.keys.push_back(std::string(1, c));
+    return out;
+}
+
+KeyResult KeyRules::press(const KeyDown& k) {
+    KeyResult out;
+    resolve_keypad(out);
+    if (is_fullscreen_key(k)) {
+        out.toggle_fullscreen = !k.repeat;
+        return out;
+    }
+    if (k.usage == usage_f10 || k.usage == usage_f12) {
+        (k.usage == usage_f10 ? out.toggle_mute : out.screenshot) = !k.repeat;
+        return out;
+    }
+    if (auto code = control_code(k)) {
+        out.keys.push_back(std::string(1, *code));
+        return out;
+    }
+    if (auto scan = scan_code(special_keys, k.usage)) {
+        out.keys.push_back(special_key(*scan));
+        return out;
+    }
+    // Other keys, the keypad's + - * / among them, type their character.
+    if (auto scan = scan_code(keypad_keys, k.usage)) keypad_ = *scan;
+    return out;
+}
+
+}  // namespace gz
