@@ -1,0 +1,19 @@
+// GIZZARD in a web page: runs the program from its title on the page's canvas.
+#include "console/console.hpp"
+#include "flow/program.hpp"
+#include "web/page.hpp"
+#include "web/web_host.hpp"
+
+int main() {
+    // The program outlives main: main returns to the page at its first wait.
+    static gz::WebHost host;
+    static gz::Console console(host);
+    static gz::Program program(console);
+    try {
+        gz::run_program(program, [](gz::Screen s) { gz::page::screen(gz::screen_name(s)); });
+    } catch (const gz::ProgramEnd& end) {
+        // The last picture stays on the page.
+        gz::page::ended(end.status);
+    }
+    return 0;
+}

@@ -1,0 +1,64 @@
+// The web host's calls into the page script (page.js), which keeps the
+// canvas, the keys and the audio context under Module.page.
+#include "web/page.hpp"
+
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+EM_JS(double, js_now_ms, (), { return performance.now(); });
+EM_ASYNC_JS(void, js_wait, (double ms), { await Module.page.wait(ms); });
+EM_JS(int, js_take_key, (char* code, int code_size, char* key, int key_size), {
+    const e = Module.page.takeKey();
+    if (!e) return 0;
+    stringToUTF8(e.code, code, code_size);
+    stringToUTF8(e.key, key, key_size);
+    return 1 | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.altGraph ? 8 : 0) | (e.repeat ? 16 : 0);
+});
+EM_JS(void, js_show, (const void* rgba, const void* colours, int w, int h), {
+    Module.page.show(HEAPU8.subarray(rgba, rgba + w * h * 4), HEAPU8.subarray(colours, colours + w * h), w, h);
+});
+EM_JS(double, js_audio_now, (), { return Module.page.audioNow(); });
+EM_JS(void, js_tone, (double start, double hz, double length), { Module.page.tone(start, hz, length); });
+EM_JS(void, js_toggle_fullscreen, (), { Module.page.toggleFullscreen(); });
+EM_JS(void, js_toggle_mute, (), { Module.page.toggleMute(); });
+EM_JS(void, js_screen, (const char* name), { Module.page.state.screen = UTF8ToString(name); });
+EM_JS(void, js_key_taken, (const char* key, int size), {
+    Module.page.keyTaken(Array.from(HEAPU8.subarray(key, key + size)));
+});
+EM_JS(void, js_waiting, (int on), { Module.page.setWaiting(!!on); });
+EM_JS(void, js_ended, (int status), { Module.page.ended(status); });
+// clang-format on
+
+}  // namespace
+
+namespace gz::page {
+
+std::int64_t now_ns() { return static_cast<std::int64_t>(js_now_ms() * 1e6); }
+
+void wait(std::int64_t ns) { js_wait(static_cast<double>(ns) / 1e6); }
+
+bool take_key(KeyEvent& out) {
+    char code[32] = {};
+    char key[32] = {};
+    const int flags = js_take_key(code, sizeof code, key, sizeof key);
+    if (!flags) return false;
+    out = {code, key, (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0, (flags & 16) != 0};
+    return true;
+}
+
+void show(const std::uint32_t* rgba, const std::uint8_t* colours, int width, int height) {
+    js_show(rgba, colours, width, height);
+}
+
+double audio_now() { return js_audio_now(); }
+void tone(double start_s, double frequency, double length_s) { js_tone(start_s, frequency, length_s); }
+void toggle_fullscreen() { js_toggle_fullscreen(); }
+void toggle_mute() { js_toggle_mute(); }
+void screen(const char* name) { js_screen(name); }
+void key_taken(const std::string& key) { js_key_taken(key.data(), static_cast<int>(key.size())); }
+void waiting(bool now_waiting) { js_waiting(now_waiting ? 1 : 0); }
+void ended(int status) { js_ended(status); }
+
+}  // namespace gz::page

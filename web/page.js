@@ -1,0 +1,117 @@
+// The page side of GIZZARD: the canvas, the keyboard queue and the speaker
+// that the program's WebAssembly host drives, and Module.page.state, which
+// tells a test what the program is doing.
+"use strict";
+
+var Module = (() => {
+  const canvas = document.getElementById("screen");
+  const context = canvas.getContext("2d", { alpha: false });
+  const keys = [];
+  let wake = null;
+  let audio = null;
+  let ourSuspend = false;
+  let soundEnd = 0;
+  let suspendTimer = 0;
+  let muted = false;
+  const channel = new MessageChannel();
+  const soon = [];
+  channel.port1.onmessage = () => soon.shift()();
+
+  const state = {
+    screen: "", waiting: false, waits: 0, ended: false, status: -1,
+    keys: [], tones: [], frame: null, frames: 0, firstFrameMs: -1,
+  };
+  const remember = (list, item) => { list.push(item); if (list.length > 512) list.shift(); };
+
+  function wait(ms) {
+    return new Promise((resolve) => {
+      if (keys.length) return resolve();
+      let timer = 0;
+      wake = () => { wake = null; clearTimeout(timer); resolve(); };
+      if (ms > 0) timer = setTimeout(wake, ms);
+      else { soon.push(wake); channel.port2.postMessage(0); }
+    });
+  }
+
+  // Quiet audio still costs the machine: suspend it a second after the last tone.
+  function suspendLater() {
+    clearTimeout(suspendTimer);
+    if (!audio) return;
+    const left = soundEnd + 1 - audio.currentTime;
+    if (left > 0 || audio.state !== "running") {
+      suspendTimer = setTimeout(suspendLater, Math.max(left, 0.25) * 1000);
+      return;
+    }
+    ourSuspend = true;
+    audio.suspend();
+  }
+  function ensureAudio() {
+    if (!audio && window.AudioContext) audio = new AudioContext();
+    return audio;
+  }
+  function resumeAudio() {
+    if (!audio || audio.state === "running") return;
+    ourSuspend = false;
+    audio.resume();
+    suspendLater();
+  }
+
+  window.addEventListener("keydown", (e) => {
+    if (e.key === "F12" || e.metaKey) return;
+    e.preventDefault();
+    resumeAudio();  // a key is what lets a page start its sound
+    keys.push({ code: e.code, key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey,
+                altGraph: e.getModifierState("AltGraph"), repeat: e.repeat });
+    if (wake) wake();
+  });
+
+  const page = {
+    state,
+    wait,
+    takeKey: () => keys.shift(),
+    keyTaken: (codes) => remember(state.keys, codes),
+    show(rgba, colours, w, h) {
+      if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
+      state.frame = { width: w, height: h, colours: colours.slice() };
+      if (state.firstFrameMs < 0) state.firstFrameMs = performance.now();
+      state.frames++;
+    },
+    setWaiting(on) {
+      if (on) { state.waits++; ensureAudio(); }
+      state.waiting = on;
+    },
+    audioNow: () => (ensureAudio() ? audio.currentTime : 0),
+    tone(start, hz, length) {
+      remember(state.tones, { start, hz, length });
+      if (!audio || muted) return;
+      if (audio.state !== "running" && ourSuspend) resumeAudio();
+      const osc = new OscillatorNode(audio, { type: "square", frequency: hz });
+      const gain = new GainNode(audio, { gain: 0 });
+      const ramp = Math.min(0.002, length / 2), level = 0.08;
+      gain.gain.setValueAtTime(0, start);
+      gain.gain.linearRampToValueAtTime(level, start + ramp);
+      gain.gain.setValueAtTime(level, start + length - ramp);
+      gain.gain.linearRampToValueAtTime(0, start + length);
+      osc.connect(gain).connect(audio.destination);
+      osc.start(start);
+      osc.stop(start + length);
+      soundEnd = Math.max(soundEnd, start + length);
+      suspendLater();
+    },
+    toggleFullscreen() {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else canvas.requestFullscreen().catch(() => {});
+    },
+    toggleMute() { muted = !muted; },
+    ended(status) { state.ended = true; state.status = status; },
+  };
+
+  return {
+    canvas,
+    page,
+    print: (t) => console.log(t),
+    printErr: (t) => console.warn(t),
+    onAbort: (what) => console.error("GIZZARD stopped: " + what),
+  };
+})();
