@@ -20,6 +20,9 @@ var Module = (() => {
   const state = {
     screen: "", waiting: false, waits: 0, ended: false, status: -1,
     keys: [], tones: [], frame: null, frames: 0, firstFrameMs: -1,
+    // The screen when the program last began to wait, and when it first
+    // waited after the last key it was given (null until it has).
+    waitFrame: null, frameAfterKey: null,
   };
   const remember = (list, item) => { list.push(item); if (list.length > 512) list.shift(); };
 
@@ -69,7 +72,10 @@ var Module = (() => {
     state,
     wait,
     takeKey: () => keys.shift(),
-    keyTaken: (codes) => remember(state.keys, codes),
+    keyTaken(codes) {
+      remember(state.keys, codes);
+      state.frameAfterKey = null;
+    },
     show(rgba, colours, w, h) {
       if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
@@ -78,7 +84,12 @@ var Module = (() => {
       state.frames++;
     },
     setWaiting(on) {
-      if (on) { state.waits++; ensureAudio(); }
+      if (on) {
+        state.waits++;
+        state.waitFrame = state.frame;
+        if (!state.frameAfterKey) state.frameAfterKey = state.frame;
+        ensureAudio();
+      }
       state.waiting = on;
     },
     audioNow: () => (ensureAudio() ? audio.currentTime : 0),

@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""The page test: GIZZARD's web page in headless Chromium, served from
+127.0.0.1, typed at through the DevTools protocol. Checks the title's pixels,
+keys reaching the main menu, every README picture that needs no --after
+against gizzard-render --check, the farewell's beeps and its end, the key
+table, and that the page reports no error.
+
+usage: page_test.py PAGE_DIR GIZZARD_RENDER
+Exit 77 (skipped) when Chromium or the built page is missing."""
+
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import devtools  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+STATE = "Module.page.state"
+failures = []
+
+
+def check(ok, what):
+    print(("ok   " if ok else "FAIL ") + what, flush=True)
+    if not ok:
+        failures.append(what)
+
+
+def palette():
+    with open(os.path.join(ROOT, "console", "palette.hpp")) as f:
+        values = re.findall(r"0x([0-9A-Fa-f]{6})", f.read())
+    return [bytes.fromhex(v) for v in values[:16]]
+
+
+def write_png(path, frame, colours):
+    rows = b"".join(b"\0" + b"".join(colours[c] for c in frame[y * w:(y + 1) * w])
+                    for w in [frame_width(frame)] for y in range(200))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", frame_width(frame), 200, 8, 2, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
+                + chunk(b"IEND", b""))
+
+
+def frame_width(frame):
+    return len(frame) // 200
+
+
+# The gizzard-render key script: one key per character; \r \b \e \t \\ \xHH;
+# {up} and the other special keys by name.
+NAMED = {"up": ("ArrowUp", 38), "down": ("ArrowDown", 40), "left": ("ArrowLeft", 37),
+         "right": ("ArrowRight", 39), "home": ("Home", 36), "end": ("End", 35), "pgup": ("PageUp", 33),
+         "pgdn": ("PageDown", 34), "ins": ("Insert", 45), "del": ("Delete", 46)}
+ESCAPES = {"r": "\r", "b": "\b", "t": "\t", "\\": "\\"}
+
+
+def script_events(script):
+    events, i = [], 0
+    while i < len(script):
+        c = script[i]
+        if c == "{":
+            name = script[i + 1:script.index("}", i)]
+            key = NAMED.get(name) or (("F" + name[1:], 111 + int(name[1:])) if name.startswith("f") else None)
+            events.append(devtools.key_event(key[0], key[0], vk=key[1]))
+            i += len(name) + 2
+            continue
+        if c == "\\":
+            e = script[i + 1]
+            if e == "x":
+                c, i = chr(int(script[i + 2:i + 4], 16)), i + 2
+            elif e == "e":
+                events.append(devtools.key_event("Escape", "Escape", vk=27))
+                i += 2
+                continue
+            else:
+                c = ESCAPES[e]
+            i += 1
+        events.append(devtools.char_event(c) if c != "\t" else devtools.key_event("Tab", "Tab", vk=9))
+        i += 1
+    return events
+
+
+class Page:
+    def __init__(self, browser, url):
+        self.b = browser
+        browser.call("Page.navigate", url=url)
+        browser.until("typeof Module == 'object' && %s.waits > 0" % STATE, 60)
+        self.taken = 0
+
+    def type(self, events):
+        """Each key at the program's next wait: the program then takes it and waits again."""
+        for e in events:
+            devtools.press(self.b, e)
+            self.taken += 1
+            self.b.until("%s.keys.length >= %d && %s.frameAfterKey" % (STATE, self.taken, STATE), 60)
+
+    def frame(self, which="frameAfterKey"):
+        """The screen when the program first waited after the last key (or: waitFrame, frame)."""
+        return bytes(self.b.evaluate("Array.from(%s.%s.colours)" % (STATE, which)))
+
+    def state(self, name):
+        return self.b.evaluate("%s.%s" % (STATE, name))
+
+
+def title_pixels(frame):
+    w = frame_width(frame)
+    where = {}
+    for i, c in enumerate(frame):
+        where.setdefault(c, []).append((i % w, i // w))
+    check(w == 320 and len(frame) == 320 * 200, "title: 320 by 200 (mode 7)")
+    check(set(where) <= {1, 6, 7, 14}, "title: only blue, brown, light grey and yellow: %s" % sorted(where))
+    check(frame[0] == frame[319] == frame[-320] == frame[-1] == 1, "title: blue to the corners")
+    logo = where.get(14, [])
+    check(logo and all(70 <= x <= 250 and 68 <= y <= 135 for x, y in logo),
+          "title: the yellow logo lies within x 70-250, y 68-135")
+    brown = where.get(6, [])
+    check(brown and all(104 <= x < 200 and y < 16 for x, y in brown),
+          "title: brown texts in rows 1 and 2 from column 14")
+    grey = where.get(7, [])
+    check(grey and all(176 <= y < 192 and x >= 16 for x, y in grey), "title: light grey texts in rows 23 and 24")
+
+
+def matches_render(render, frame, script, name):
+    with tempfile.TemporaryDirectory() as tmp:
+        png = os.path.join(tmp, name + ".png")
+        write_png(png, frame, palette())
+        done = subprocess.run([render, png, script, "--check"], capture_output=True, text=True)
+    check(done.returncode == 0, "picture %s: the page shows what gizzard-render --check draws %s"
+          % (name, done.stderr.strip()))
+
+
+def pictures():
+    with open(os.path.join(ROOT, "docs", "pictures.list")) as f:
+        for line in f:
+            parts = line.split()
+            if not parts or parts[0].startswith("#") or "--after" in parts:
+                continue
+            yield parts[0], parts[1] if len(parts) > 1 else ""
+
+
+# What each key press gives the program: (keydown, the keys it yields).
+def ctrl(letter):
+    return devtools.key_event(letter, "Key" + letter.upper(), modifiers=2, vk=ord(letter.upper()))
+
+
+KEY_TABLE = [
+    (ctrl("a"), [[1]]),
+    (ctrl("z"), [[26]]),
+    (devtools.key_event("Enter", "Enter", "\r", vk=13), [[13]]),
+    (devtools.key_event("Enter", "NumpadEnter", "\r", vk=13), [[13]]),
+    (devtools.key_event("Backspace", "Backspace", vk=8), [[8]]),
+    (devtools.key_event("Tab", "Tab", vk=9), [[9]]),
+    (devtools.key_event("Escape", "Escape", vk=27), [[27]]),
+    (devtools.key_event("ArrowUp", "ArrowUp", vk=38), [[0, 72]]),
+    (devtools.key_event("ArrowLeft", "ArrowLeft", vk=37), [[0, 75]]),
+    (devtools.key_event("PageDown", "PageDown", vk=34), [[0, 81]]),
+    (devtools.key_event("Delete", "Delete", vk=46), [[0, 83]]),
+    (devtools.key_event("F1", "F1", vk=112), [[0, 59]]),
+    (devtools.key_event("F12", "F12", vk=123), []),  # left to the browser
+    (devtools.key_event("F10", "F10", vk=121), []),  # sound on and off: a page key
+    (devtools.key_event("Shift", "ShiftLeft", modifiers=8, vk=16), []),
+    (devtools.char_event("A"), [[65]]),
+    (devtools.char_event(" "), [[32]]),
+    (devtools.key_event("é", "", "é"), [[130]]),
+    (devtools.key_event("€", "KeyE", "€"), []),  # not in code page 437: types nothing
+    # The keypad with NUM LOCK off: the keys printed on it.
+    (devtools.key_event("ArrowUp", "Numpad8", vk=38), [[0, 72]]),
+    (devtools.key_event("Home", "Numpad7", vk=36), [[0, 71]]),
+    (devtools.key_event("Delete", "NumpadDecimal", vk=46), [[0, 83]]),
+    # With NUM LOCK on: their characters ("8" last: it leaves the main menu).
+    (devtools.key_event("+", "NumpadAdd", "+", vk=107), [[43]]),
+    (devtools.key_event(".", "NumpadDecimal", ".", vk=110), [[46]]),
+    (devtools.key_event("8", "Numpad8", "8", vk=104), [[56]]),
+]
+
+
+def title_menu_and_keys(b, url, render):
+    page = Page(b, url)
+    check(page.state("screen") == "Title", "the page starts at the title")
+    frame = page.frame()
+    title_pixels(frame)
+    matches_render(render, frame, "", "title (first wait)")
+    page.type([devtools.char_event("1")])
+    check(page.state("screen") == "MainMenu" and frame_width(page.frame()) == 640,
+          "a key at the title reaches the main menu, which waits for a new key")
+    before = len(page.state("keys"))
+    expected = [k for _, keys in KEY_TABLE for k in keys]
+    for event, _ in KEY_TABLE:
+        devtools.press(b, event)
+    b.until("%s.keys.length >= %d" % (STATE, before + len(expected)), 10)
+    time.sleep(0.3)
+    got = page.state("keys")[before:]
+    check(got == expected, "key table: %s" % ("as expected" if got == expected else "%s, not %s" % (got, expected)))
+
+
+def picture_run(b, url, render, name, script):
+    page = Page(b, url)
+    page.type(script_events(script))
+    matches_render(render, page.frame(), script, name)
+    return page
+
+
+def farewell_end(page, b):
+    tones = page.state("tones")
+    beeps = tones[:18]
+    check(len(tones) >= 18 and all(t["hz"] == 800 and abs(t["length"] - 0.22) < 1e-9 for t in beeps),
+          "farewell: 18 beeps of 800 Hz, 0.22 s each")
+    chained = all(abs(beeps[i + 1]["start"] - beeps[i]["start"] - 0.25) < 1e-9
+                  for g in range(0, 18, 6) for i in range(g, g + 5))
+    check(chained, "farewell: the beeps of each burst chained end to start (tone and gap 0.25 s)")
+    check(all(beeps[i + 1]["start"] >= beeps[i]["start"] + 0.25 - 1e-9 for i in range(17)),
+          "farewell: no beep overlaps the one before")
+    page.type(script_events("cheese"))
+    devtools.press(b, devtools.char_event("\r"))
+    b.until("%s.ended" % STATE, 30)
+    last = page.frame("frame")
+    time.sleep(0.5)
+    check(page.state("status") == 0 and page.frame("frame") == last and any(last),
+          "farewell: \"cheese\" ends the program with status 0 and the last picture stays")
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    folder, render = sys.argv[1:]
+    chromium = devtools.find_chromium()
+    missing = [what for what, there in (("chromium", chromium),
+                                        (folder + "/index.html", os.path.exists(folder + "/index.html")),
+                                        (folder + "/gizzard.wasm", os.path.exists(folder + "/gizzard.wasm")))
+               if not there]
+    if missing:
+        print("SKIP: missing %s (./dev.sh web builds the page)" % ", ".join(missing))
+        return 77
+    server = devtools.Server(folder)
+    browser = devtools.Browser(chromium)
+    try:
+        for domain in ("Runtime", "Log", "Page"):
+            browser.call(domain + ".enable")
+        url = server.url + "index.html"
+        title_menu_and_keys(browser, url, render)
+        for name, script in pictures():
+            page = picture_run(browser, url, render, name, script)
+            if name == "farewell":
+                farewell_end(page, browser)
+        errors = browser.errors()
+        check(not errors, "no error in the page's console %s" % (errors or ""))
+    except (TimeoutError, RuntimeError) as e:
+        check(False, str(e))
+    finally:
+        browser.close()
+        server.close()
+    print("%d failed" % len(failures) if failures else "all passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
