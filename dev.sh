@@ -4,17 +4,20 @@
 #   ./dev.sh test   install what is missing, build, run every test
 #                   (normal build, sanitizer build, window tests, fuzzers),
 #                   then a short benchmark report
+#   ./dev.sh web    install emscripten, build the web page into build-web/
 set -eu
 cd "$(dirname "$0")"
 
 PACKAGES="cmake g++ make pkg-config libsdl2-dev libgtest-dev libpng-dev zlib1g-dev
 console-setup-linux xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
 clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot python3"
+# The web page: its compiler, and the browser its test runs in.
+WEB_PACKAGES="emscripten chromium"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-setup() {
+setup() {  # setup [more packages]
     missing=""
-    for p in $PACKAGES; do
+    for p in $PACKAGES "$@"; do
         dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
@@ -33,6 +36,11 @@ build() {  # build DIR [cmake options]
     cmake --build "$dir" -j "$JOBS"
 }
 
+build_web() {  # the page, its script and its WebAssembly in build-web/
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake --build build-web -j "$JOBS"
+}
+
 case "${1:-}" in
 run)
     setup
@@ -40,17 +48,27 @@ run)
     exec ./build/gizzard
     ;;
 test)
-    setup
-    build build-test -DGIZZARD_WERROR=ON
+    # shellcheck disable=SC2086
+    setup $WEB_PACKAGES
+    build_web -DGIZZARD_WERROR=ON
+    build build-test -DGIZZARD_WERROR=ON -DGIZZARD_WEB_DIR="$PWD/build-web" -DGIZZARD_WEB_REQUIRED=ON
     ctest --test-dir build-test --output-on-failure -j "$JOBS"
     build build-asan -DGIZZARD_WERROR=ON -DGIZZARD_SANITIZE=ON
-    ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE 'window|install'
+    ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE 'window|install|web'
     fuzz/run.sh
     # Figures only: the benchmark never fails the tests.
     python3 bench/window_bench.py --quick --build build-test --out build-test/bench-results.md || true
+    python3 bench/web_bench.py --page build-web --out build-test/web-bench-results.md || true
+    ;;
+web)
+    # shellcheck disable=SC2086
+    setup $WEB_PACKAGES
+    build_web
+    echo "Play it: cd build-web && python3 -m http.server --bind 127.0.0.1 8000"
+    echo "         then open http://127.0.0.1:8000/"
     ;;
 *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|web" >&2
     exit 2
     ;;
 esac

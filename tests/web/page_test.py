@@ -5,8 +5,9 @@ keys reaching the main menu, every README picture that needs no --after
 against gizzard-render --check, the farewell's beeps and its end, the key
 table, and that the page reports no error.
 
-usage: page_test.py PAGE_DIR GIZZARD_RENDER
-Exit 77 (skipped) when Chromium or the built page is missing."""
+usage: page_test.py PAGE_DIR GIZZARD_RENDER [--required]
+Exit 77 (skipped) when Chromium or the built page is missing, 1 with
+--required."""
 
 import os
 import re
@@ -228,18 +229,20 @@ def farewell_end(page, b):
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = [a for a in sys.argv[1:] if a != "--required"]
+    if len(args) != 2:
         print(__doc__, file=sys.stderr)
         return 2
-    folder, render = sys.argv[1:]
+    folder, render = args
     chromium = devtools.find_chromium()
     missing = [what for what, there in (("chromium", chromium),
                                         (folder + "/index.html", os.path.exists(folder + "/index.html")),
                                         (folder + "/gizzard.wasm", os.path.exists(folder + "/gizzard.wasm")))
                if not there]
     if missing:
-        print("SKIP: missing %s (./dev.sh web builds the page)" % ", ".join(missing))
-        return 77
+        print("%s: missing %s (./dev.sh web builds the page)"
+              % ("FAIL" if "--required" in sys.argv else "SKIP", ", ".join(missing)))
+        return 1 if "--required" in sys.argv else 77
     server = devtools.Server(folder)
     browser = devtools.Browser(chromium)
     try:

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Web page benchmark: what GIZZARD's page costs in headless Chromium. It
+only reports; it never fails on a figure.
+
+  page load to the first title frame, and to the title's wait for a key
+  idle CPU (% of one core, every Chromium process) on the title after a
+  settle, beside the same browser idle on an empty page (the floor)
+  sizes of the page's files, as served and compressed
+
+usage: bench/web_bench.py [--quick] [--runs N] [--settle S] [--seconds S] [--page DIR] [--out FILE]
+  --quick      one run, no floor (for CI)
+  --runs N     fresh browsers per figure (default 3)
+  --settle S   seconds before idle CPU is measured (default 10: a fresh
+               headless Chromium is busy for its first seconds)
+  --seconds S  seconds of idle CPU (default 5)
+  --page DIR   the built page (default build-web/, from ./dev.sh web)
+  --out FILE   also write the report, as a README section, to FILE"""
+
+import argparse
+import gzip
+import os
+import platform
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+import devtools  # noqa: E402
+
+TICK = os.sysconf("SC_CLK_TCK")
+FILES = ("index.html", "page.js", "gizzard.js", "gizzard.wasm")
+
+
+def cpu_seconds(pids):
+    total = {}
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total[pid] = (int(fields[11]) + int(fields[12])) / TICK
+        except (OSError, IndexError, ValueError):
+            pass
+    return total
+
+
+def idle_cpu(browser, seconds):
+    before = cpu_seconds(browser.process_ids())
+    start = time.monotonic()
+    time.sleep(seconds)
+    after = cpu_seconds(browser.process_ids())
+    used = sum(t - before.get(pid, 0.0) for pid, t in after.items())
+    return 100.0 * used / (time.monotonic() - start)
+
+
+def one_run(chromium, url, settle, seconds):
+    browser = devtools.Browser(chromium)
+    try:
+        browser.call("Page.enable")
+        browser.call("Page.navigate", url=url)
+        browser.until("typeof Module == 'object' && Module.page.state.waits > 0", 60, every=0.005)
+        first = browser.evaluate("Module.page.state.firstFrameMs")
+        waited = browser.evaluate("performance.now()")
+        time.sleep(settle)
+        return first, waited, idle_cpu(browser, seconds)
+    finally:
+        browser.close()
+
+
+def floor_run(chromium, settle, seconds):
+    browser = devtools.Browser(chromium)
+    try:
+        time.sleep(settle)
+        return idle_cpu(browser, seconds)
+    finally:
+        browser.close()
+
+
+def size_rows(page):
+    rows = []
+    for name in FILES:
+        path = os.path.join(page, name)
+        with open(path, "rb") as f:
+            data = f.read()
+        rows.append((name, len(data), len(gzip.compress(data, 9))))
+    rows.append(("all", sum(r[1] for r in rows), sum(r[2] for r in rows)))
+    return rows
+
+
+def fmt(v, digits=1):
+    return ("{:,.%df}" % digits).format(v)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--quick", action="store_true")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--settle", type=float, default=10.0)
+    ap.add_argument("--seconds", type=float, default=5.0)
+    ap.add_argument("--page", default=os.path.join(ROOT, "build-web"))
+    ap.add_argument("--out")
+    args = ap.parse_args()
+    runs = 1 if args.quick else args.runs
+    chromium = devtools.find_chromium()
+    if not chromium or not os.path.exists(os.path.join(args.page, "gizzard.wasm")):
+        print("web_bench: needs chromium and the built page (./dev.sh web)")
+        return 0
+    server = devtools.Server(args.page)
+    try:
+        results = [one_run(chromium, server.url + "index.html", args.settle, args.seconds) for _ in range(runs)]
+    finally:
+        server.close()
+    floor = [] if args.quick else [floor_run(chromium, args.settle, args.seconds) for _ in range(runs)]
+
+    def row(name, values, digits=1):
+        return "| %s | %s | %s |" % (name, fmt(statistics.median(values), digits), fmt(max(values), digits))
+
+    lines = [
+        "## Web page performance",
+        "",
+        "Measured on %d CPUs (nproc), Linux %s, %s, headless (`--headless=new --disable-gpu`), "
+        "%d fresh browser(s) per figure; idle CPU is every Chromium process over %.0f s after a %.0f s settle."
+        % (os.cpu_count(), platform.release(), os.popen(chromium + " --version 2>/dev/null").read().strip(),
+           runs, args.seconds, args.settle),
+        "",
+        "| Figure | median | max |",
+        "|---|---|---|",
+        row("page load to first title frame, ms", [r[0] for r in results]),
+        row("page load to the title waiting for a key, ms", [r[1] for r in results]),
+        row("idle CPU % on the title", [r[2] for r in results], 2),
+    ]
+    if floor:
+        lines.append(row("idle CPU % of the same browser on an empty page (floor)", floor, 2))
+    lines += ["", "| File | bytes | gzip -9 |", "|---|---|---|"]
+    lines += ["| %s | %s | %s |" % (n, fmt(b, 0), fmt(g, 0)) for n, b, g in size_rows(args.page)]
+    lines += ["", "Reproduce: `python3 bench/web_bench.py` (after `./dev.sh web`)."]
+    report = "\n".join(lines) + "\n"
+    print(report)
+    if args.out:
+        with open(args.out, "w") as f:
+            f.write(report)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

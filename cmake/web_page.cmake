@@ -1,0 +1,11 @@
+# The page test: the web page (built by ./dev.sh web into GIZZARD_WEB_DIR) in
+# headless Chromium, its pictures checked against this build's gizzard-render.
+# It skips itself (exit 77) when the page or Chromium is missing, unless
+# GIZZARD_WEB_REQUIRED is on (./dev.sh test), when that is a failure.
+set(GIZZARD_WEB_DIR ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "Where the built web page is")
+option(GIZZARD_WEB_REQUIRED "The page test fails, rather than skips, without the page or Chromium" OFF)
+find_program(GIZZARD_PYTHON python3 REQUIRED)
+add_test(NAME web_page
+         COMMAND ${GIZZARD_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/page_test.py ${GIZZARD_WEB_DIR}
+                 $<TARGET_FILE:gizzard-render> $<$<BOOL:${GIZZARD_WEB_REQUIRED}>:--required>)
+set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
