@@ -9,3 +9,6 @@ add_test(NAME web_page
          COMMAND ${GIZZARD_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/page_test.py ${GIZZARD_WEB_DIR}
                  $<TARGET_FILE:gizzard-render> $<$<BOOL:${GIZZARD_WEB_REQUIRED}>:--required>)
 set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+
+# The page host's speaker timeline has no browser in it: its unit test runs natively.
+target_sources(gizzard_tests PRIVATE ${CMAKE_SOURCE_DIR}/web/tone_timeline.cpp)

@@ -23,6 +23,7 @@ var Module = (() => {
     // The screen when the program last began to wait, and when it first
     // waited after the last key it was given (null until it has).
     waitFrame: null, frameAfterKey: null,
+    get audio() { return audio ? audio.state : "none"; },
   };
   const remember = (list, item) => { list.push(item); if (list.length > 512) list.shift(); };
 
@@ -41,28 +42,26 @@ var Module = (() => {
     clearTimeout(suspendTimer);
     if (!audio) return;
     const left = soundEnd + 1 - audio.currentTime;
-    if (left > 0 || audio.state !== "running") {
-      suspendTimer = setTimeout(suspendLater, Math.max(left, 0.25) * 1000);
-      return;
-    }
-    ourSuspend = true;
-    audio.suspend();
+    if (left > 0) suspendTimer = setTimeout(suspendLater, left * 1000 + 50);
+    else if (audio.state === "running") { ourSuspend = true; audio.suspend(); }
   }
   function ensureAudio() {
-    if (!audio && window.AudioContext) audio = new AudioContext();
+    if (!audio && window.AudioContext) {
+      audio = new AudioContext();
+      audio.onstatechange = () => { if (audio.state === "running") suspendLater(); };
+    }
     return audio;
   }
   function resumeAudio() {
-    if (!audio || audio.state === "running") return;
+    if (!audio || audio.state !== "suspended") return;
     ourSuspend = false;
     audio.resume();
-    suspendLater();
   }
 
   window.addEventListener("keydown", (e) => {
     if (e.key === "F12" || e.metaKey) return;
     e.preventDefault();
-    resumeAudio();  // a key is what lets a page start its sound
+    if (!ourSuspend) resumeAudio();  // a key is what lets a page start its sound
     keys.push({ code: e.code, key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey,
                 altGraph: e.getModifierState("AltGraph"), repeat: e.repeat });
     if (wake) wake();
@@ -96,7 +95,7 @@ var Module = (() => {
     tone(start, hz, length) {
       remember(state.tones, { start, hz, length });
       if (!audio || muted) return;
-      if (audio.state !== "running" && ourSuspend) resumeAudio();
+      if (ourSuspend) resumeAudio();
       const osc = new OscillatorNode(audio, { type: "square", frequency: hz });
       const gain = new GainNode(audio, { gain: 0 });
       const ramp = Math.min(0.002, length / 2), level = 0.08;

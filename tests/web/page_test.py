@@ -186,6 +186,7 @@ KEY_TABLE = [
 def title_menu_and_keys(b, url, render):
     page = Page(b, url)
     check(page.state("screen") == "Title", "the page starts at the title")
+    check(page.state("audio") != "none", "the audio context exists from the program's first wait")
     frame = page.frame()
     title_pixels(frame)
     matches_render(render, frame, "", "title (first wait)")
@@ -219,6 +220,11 @@ def farewell_end(page, b):
     check(chained, "farewell: the beeps of each burst chained end to start (tone and gap 0.25 s)")
     check(all(beeps[i + 1]["start"] >= beeps[i]["start"] + 0.25 - 1e-9 for i in range(17)),
           "farewell: no beep overlaps the one before")
+    last_end = max(t["start"] + t["length"] for t in tones)
+    audio_now = b.evaluate("Module.page.audioNow()")
+    b.until("%s.audio == 'suspended'" % STATE, 10)
+    check(b.evaluate("Module.page.audioNow()") >= last_end + 0.9 and audio_now >= beeps[-1]["start"],
+          "farewell: the audio clock ran through the beeps and was suspended a second after the last tone")
     page.type(script_events("cheese"))
     devtools.press(b, devtools.char_event("\r"))
     b.until("%s.ended" % STATE, 30)
