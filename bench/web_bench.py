@@ -61,7 +61,7 @@ def one_run(chromium, url, settle, seconds):
         browser.call("Page.navigate", url=url)
         browser.until("typeof Module == 'object' && Module.page.state.waits > 0", 60, every=0.005)
         first = browser.evaluate("Module.page.state.firstFrameMs")
-        waited = browser.evaluate("performance.now()")
+        waited = browser.evaluate("Module.page.state.firstWaitMs")
         time.sleep(settle)
         return first, waited, idle_cpu(browser, seconds)
     finally:

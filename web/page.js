@@ -19,7 +19,7 @@ var Module = (() => {
 
   const state = {
     screen: "", waiting: false, waits: 0, ended: false, status: -1,
-    keys: [], tones: [], frame: null, frames: 0, firstFrameMs: -1,
+    keys: [], tones: [], frame: null, frames: 0, firstFrameMs: -1, firstWaitMs: -1,
     // The screen when the program last began to wait, and when it first
     // waited after the last key it was given (null until it has).
     waitFrame: null, frameAfterKey: null,
@@ -31,9 +31,14 @@ var Module = (() => {
     return new Promise((resolve) => {
       if (keys.length) return resolve();
       let timer = 0;
-      wake = () => { wake = null; clearTimeout(timer); resolve(); };
-      if (ms > 0) timer = setTimeout(wake, ms);
-      else { soon.push(wake); channel.port2.postMessage(0); }
+      const done = () => {
+        if (wake === done) wake = null;
+        clearTimeout(timer);
+        resolve();
+      };
+      wake = done;
+      if (ms > 0) timer = setTimeout(done, ms);
+      else { soon.push(done); channel.port2.postMessage(0); }
     });
   }
 
@@ -84,7 +89,7 @@ var Module = (() => {
     },
     setWaiting(on) {
       if (on) {
-        state.waits++;
+        if (!state.waits++) state.firstWaitMs = performance.now();
         state.waitFrame = state.frame;
         if (!state.frameAfterKey) state.frameAfterKey = state.frame;
         ensureAudio();
@@ -118,7 +123,6 @@ var Module = (() => {
   };
 
   return {
-    canvas,
     page,
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),

@@ -40,7 +40,7 @@ set_target_properties(gizzard-web PROPERTIES OUTPUT_NAME gizzard SUFFIX .js)
 target_link_options(gizzard-web PRIVATE
   -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sINITIAL_MEMORY=16777216 -sEXPORTED_RUNTIME_METHODS=[]
-  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort,canvas]
+  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort]
   $<$<CONFIG:Release>:-O2>)
 
 # The page itself, next to the script and the module it loads.

@@ -14,7 +14,7 @@ import time
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    """What `python3 -m http.server` does, without a line per request."""
 
     def log_message(self, *args):
         pass
