@@ -5,6 +5,7 @@ only reports; it never fails on a figure.
   page load to the first title frame, and to the title's wait for a key
   idle CPU (% of one core, every Chromium process) on the title after a
   settle, beside the same browser idle on an empty page (the floor)
+  key to the first frame that shows it: a key at the title, which waits idle
   sizes of the page's files, as served and compressed
 
 usage: bench/web_bench.py [--quick] [--runs N] [--settle S] [--seconds S] [--page DIR] [--out FILE]
@@ -63,7 +64,11 @@ def one_run(chromium, url, settle, seconds):
         first = browser.evaluate("Module.page.state.firstFrameMs")
         waited = browser.evaluate("Module.page.state.firstWaitMs")
         time.sleep(settle)
-        return first, waited, idle_cpu(browser, seconds)
+        idle = idle_cpu(browser, seconds)
+        devtools.press(browser, devtools.char_event("x"))
+        latency = browser.until("Module.page.state.keyFrameMs >= 0 && "
+                                "[Module.page.state.keyFrameMs - Module.page.state.keyMs]", 10, every=0.005)[0]
+        return first, waited, idle, latency
     finally:
         browser.close()
 
@@ -129,6 +134,7 @@ def main():
         row("page load to first title frame, ms", [r[0] for r in results]),
         row("page load to the title waiting for a key, ms", [r[1] for r in results]),
         row("idle CPU % on the title", [r[2] for r in results], 2),
+        row("key at the title to the main menu's first frame, ms", [r[3] for r in results]),
     ]
     if floor:
         lines.append(row("idle CPU % of the same browser on an empty page (floor)", floor, 2))

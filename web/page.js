@@ -20,6 +20,7 @@ var Module = (() => {
   const state = {
     screen: "", waiting: false, waits: 0, ended: false, status: -1,
     keys: [], tones: [], frame: null, frames: 0, firstFrameMs: -1, firstWaitMs: -1,
+    keyMs: -1, keyFrameMs: -1,  // the last keydown, and the first frame shown after it
     // The screen when the program last began to wait, and when it first
     // waited after the last key it was given (null until it has).
     waitFrame: null, frameAfterKey: null,
@@ -66,6 +67,8 @@ var Module = (() => {
   window.addEventListener("keydown", (e) => {
     if (e.key === "F12" || e.metaKey) return;
     e.preventDefault();
+    state.keyMs = performance.now();
+    state.keyFrameMs = -1;
     if (!ourSuspend) resumeAudio();  // a key is what lets a page start its sound
     keys.push({ code: e.code, key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey,
                 altGraph: e.getModifierState("AltGraph"), repeat: e.repeat });
@@ -85,6 +88,7 @@ var Module = (() => {
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
       state.frame = { width: w, height: h, colours: colours.slice() };
       if (state.firstFrameMs < 0) state.firstFrameMs = performance.now();
+      if (state.keyMs >= 0 && state.keyFrameMs < 0) state.keyFrameMs = performance.now();
       state.frames++;
     },
     setWaiting(on) {
