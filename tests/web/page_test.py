@@ -210,7 +210,38 @@ def picture_run(b, url, render, name, script):
     return page
 
 
+# The canvas pixels that differ from the console's frame, as [x, y, 0xRRGGBB].
+CANVAS_DIFF = """(() => {
+  const f = Module.page.state.frame, pal = %s;
+  const d = document.getElementById("screen").getContext("2d").getImageData(0, 0, f.width, f.height).data;
+  const out = [];
+  for (let i = 0; i < f.colours.length; i++) {
+    const rgb = (d[4 * i] << 16) | (d[4 * i + 1] << 8) | d[4 * i + 2];
+    if (rgb !== pal[f.colours[i]]) out.push([i %% f.width, Math.floor(i / f.width), rgb]);
+  }
+  return out;
+})()"""
+
+
+def cursor_blinks(b):
+    """At the prompt the canvas shows the console's frame, and in every other
+    half period of the blink an underline: the two bottom pixel rows of the
+    cursor's cell in the prompt's colour, light blue."""
+    pal = [int.from_bytes(c, "big") for c in palette()]
+    seen = []
+    for _ in range(10):
+        seen.append(b.evaluate(CANVAS_DIFF % pal))
+        time.sleep(0.13)
+    shown = [d for d in seen if d]
+    x0, y0 = (shown[0][0][0], shown[0][0][1]) if shown else (0, 0)
+    block = sorted([x0 + dx, y0 + dy, pal[9]] for dy in range(2) for dx in range(8))
+    check(shown and len(shown) < len(seen) and x0 % 8 == 0 and y0 % 8 == 6
+          and all(sorted(d) == block for d in shown),
+          "farewell prompt: the cursor blinks as an underline in light blue over the console's picture")
+
+
 def farewell_end(page, b):
+    cursor_blinks(b)
     tones = page.state("tones")
     beeps = tones[:18]
     check(len(tones) >= 18 and all(t["hz"] == 800 and abs(t["length"] - 0.22) < 1e-9 for t in beeps),
