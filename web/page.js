@@ -18,7 +18,7 @@ var Module = (() => {
   channel.port1.onmessage = () => soon.shift()();
 
   const state = {
-    screen: "", waiting: false, waits: 0, ended: false, status: -1,
+    screen: "", waiting: false, waits: 0, ended: false, status: -1, keysTaken: 0,
     keys: [], tones: [], frame: null, frames: 0, firstFrameMs: -1, firstWaitMs: -1,
     keyMs: -1, keyFrameMs: -1,  // the last keydown, and the first frame shown after it
     // The screen when the program last began to wait, and when it first
@@ -81,6 +81,7 @@ var Module = (() => {
     takeKey: () => keys.shift(),
     keyTaken(codes) {
       remember(state.keys, codes);
+      state.keysTaken++;
       state.frameAfterKey = null;
     },
     show(rgba, colours, w, h) {

@@ -101,7 +101,7 @@ class Page:
         for e in events:
             devtools.press(self.b, e)
             self.taken += 1
-            self.b.until("%s.keys.length >= %d && %s.frameAfterKey" % (STATE, self.taken, STATE), 60)
+            self.b.until("%s.keysTaken >= %d && %s.frameAfterKey" % (STATE, self.taken, STATE), 60)
 
     def frame(self, which="frameAfterKey"):
         """The screen when the program first waited after the last key (or: waitFrame, frame)."""
@@ -193,13 +193,13 @@ def title_menu_and_keys(b, url, render):
     page.type([devtools.char_event("1")])
     check(page.state("screen") == "MainMenu" and frame_width(page.frame()) == 640,
           "a key at the title reaches the main menu, which waits for a new key")
-    before = len(page.state("keys"))
+    before = page.state("keysTaken")
     expected = [k for _, keys in KEY_TABLE for k in keys]
     for event, _ in KEY_TABLE:
         devtools.press(b, event)
-    b.until("%s.keys.length >= %d" % (STATE, before + len(expected)), 10)
+    b.until("%s.keysTaken >= %d" % (STATE, before + len(expected)), 10)
     time.sleep(0.3)
-    got = page.state("keys")[before:]
+    got = page.state("keys")[-(page.state("keysTaken") - before):]
     check(got == expected, "key table: %s" % ("as expected" if got == expected else "%s, not %s" % (got, expected)))
 
 
