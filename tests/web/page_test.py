@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The page test: GIZZARD's web page in headless Chromium, served from
 127.0.0.1, typed at through the DevTools protocol. Checks the title's pixels,
-keys reaching the main menu, every README picture that needs no --after
-against gizzard-render --check, the farewell's beeps and its end, the key
-table, and that the page reports no error.
+keys reaching the main menu, the key table, every README picture that needs
+no --after against gizzard-render --check, the cursor blinking at the
+farewell prompt, the farewell's beeps on the audio clock and its end, the
+audio context's life, and that the page reports no error.
 
 usage: page_test.py PAGE_DIR GIZZARD_RENDER [--required]
 Exit 77 (skipped) when Chromium or the built page is missing, 1 with
@@ -38,14 +39,22 @@ def palette():
     return [bytes.fromhex(v) for v in values[:16]]
 
 
+def bell_seconds():
+    """The bell's tone and the gap after it, as the console's clock header gives them."""
+    with open(os.path.join(ROOT, "console", "clock.hpp")) as f:
+        text = f.read().replace("'", "")
+    return [int(re.search(r"%s = (\d+)" % name, text).group(1)) / 1e9 for name in ("bell_tone_ns", "bell_gap_ns")]
+
+
 def write_png(path, frame, colours):
-    rows = b"".join(b"\0" + b"".join(colours[c] for c in frame[y * w:(y + 1) * w])
-                    for w in [frame_width(frame)] for y in range(200))
+    """The frame (colour numbers) as an RGB PNG, as gizzard-render reads it."""
+    w = frame_width(frame)
+    rows = b"".join(b"\0" + b"".join(colours[c] for c in frame[y * w:(y + 1) * w]) for y in range(200))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
 
-    header = struct.pack(">IIBBBBB", frame_width(frame), 200, 8, 2, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", w, 200, 8, 2, 0, 0, 0)
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows))
                 + chunk(b"IEND", b""))
@@ -244,12 +253,13 @@ def farewell_end(page, b):
     cursor_blinks(b)
     tones = page.state("tones")
     beeps = tones[:18]
-    check(len(tones) >= 18 and all(t["hz"] == 800 and abs(t["length"] - 0.22) < 1e-9 for t in beeps),
-          "farewell: 18 beeps of 800 Hz, 0.22 s each")
-    chained = all(abs(beeps[i + 1]["start"] - beeps[i]["start"] - 0.25) < 1e-9
+    tone, gap = bell_seconds()
+    check(len(tones) >= 18 and all(t["hz"] == 800 and abs(t["length"] - tone) < 1e-9 for t in beeps),
+          "farewell: 18 beeps of 800 Hz, %g s each" % tone)
+    chained = all(abs(beeps[i + 1]["start"] - beeps[i]["start"] - tone - gap) < 1e-9
                   for g in range(0, 18, 6) for i in range(g, g + 5))
-    check(chained, "farewell: the beeps of each burst chained end to start (tone and gap 0.25 s)")
-    check(all(beeps[i + 1]["start"] >= beeps[i]["start"] + 0.25 - 1e-9 for i in range(17)),
+    check(chained, "farewell: the six beeps of each burst chained end to start (tone, then the %g s gap)" % gap)
+    check(all(beeps[i + 1]["start"] >= beeps[i]["start"] + tone + gap - 1e-9 for i in range(17)),
           "farewell: no beep overlaps the one before")
     last_end = max(t["start"] + t["length"] for t in tones)
     audio_now = b.evaluate("Module.page.audioNow()")
