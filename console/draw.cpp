@@ -24,7 +24,7 @@ Steps steps_on_screen(long long start, int sign, long long last, int size) {
 
 // The offsets d (0 to last) for which centre + d or centre - d lies in 0 to size - 1.
 Steps offsets_on_screen(int centre, long long last, int size) {
-    const long long lo = std::max(0LL, std::min<long long>(-centre, centre - (size - 1)));
+    const long long lo = std::max({0LL, -static_cast<long long>(centre), static_cast<long long>(centre) - (size - 1)});
     const long long hi = std::max<long long>(size - 1 - centre, centre);
     return {lo, std::min(last, hi)};
 }

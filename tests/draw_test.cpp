@@ -198,6 +198,7 @@ TEST(DrawingTime, OffTheScreenOnlyTheVisiblePixelsCost) {
         {"circle around the screen", [](Console& c) { c.draw_circle(160, 100, 1000000, 15); }, 0},
         {"circle far off", [](Console& c) { c.draw_circle(-50000, 70000, 20, 15); }, 0},
         {"circle partly on", [](Console& c) { c.draw_circle(-1000, 100, 1100, 15); }, -1},
+        {"circle of the largest radius, its edge on", [](Console& c) { c.draw_circle(-999840, 100, 1000000, 15); }, -1},
         {"picture moves off and back, four times the diagonal",
          [](Console& c) { c.draw_macro("bm0,0 m99999,99999 m0,0 m99999,99999 m0,0"); }, 200, 4, 4 * 200},
     };
