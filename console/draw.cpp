@@ -13,10 +13,12 @@ namespace {
 // Vertical radius per unit of radius, so that circles look round on a 4:3 screen.
 double aspect(int mode) { return mode == 7 ? 213.0 / 256.0 : 107.0 / 256.0; }
 
-// The steps k (0 to last) at which start + sign * k lies in 0 to size - 1.
+// A range of steps, empty when first > last.
 struct Steps {
     long long first, last;
 };
+
+// The steps k (0 to last) at which start + sign * k lies in 0 to size - 1.
 Steps steps_on_screen(long long start, int sign, long long last, int size) {
     if (sign > 0) return {std::max(0LL, -start), std::min(last, size - 1 - start)};
     return {std::max(0LL, start - (size - 1)), std::min(last, start)};
@@ -30,7 +32,6 @@ Steps offsets_on_screen(int centre, long long last, int size) {
 }
 
 long long ceil_div(long long p, long long q) { return (p + q - 1) / q; }  // p >= 0, q > 0
-
 
 }  // namespace
 
