@@ -51,6 +51,7 @@ void Console::set_mode(int mode, int /*colour_switch*/) {
 
 void Console::reset_screen() {
     pixels_.assign(graphics() ? static_cast<std::size_t>(width_) * height_ : 0, 0);
+    if (written_.size() != pixels_.size()) written_.assign(pixels_.size(), 0);
     cells_.assign(graphics() ? 0 : static_cast<std::size_t>(columns_) * rows,
                   Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
     cursor_row_ = 1;
@@ -118,6 +119,10 @@ void Console::advance(std::int64_t ns) {
 }
 
 void Console::charge_draw(long pixels) {
+    if (++draw_serial_ == 0) {
+        std::fill(written_.begin(), written_.end(), 0);
+        draw_serial_ = 1;
+    }
     touch();
     advance(cost::draw_call_ns + pixels * cost::pixel_ns);
 }

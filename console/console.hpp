@@ -100,7 +100,8 @@ public:
     KeyQueue& keys() { return keys_; }
     const KeyQueue& keys() const { return keys_; }
 
-    // Pixel writes used by the drawing code: clipped, counted, colour clamped.
+    // Pixel writes used by the drawing code: clipped; each screen pixel a
+    // drawing call writes counts once towards its time.
     void put_pixel(int x, int y, int colour);
     // Ends a drawing call: the current point, the drawing colour, its time.
     void finish_draw(Point end, int colour);
@@ -143,6 +144,9 @@ private:
     long idle_polls_ = 0;
     std::uint64_t polls_ = 0;
     long pending_pixels_ = 0;
+    // Which drawing call last wrote each pixel, so that a pixel counts once per call.
+    std::vector<std::uint32_t> written_;
+    std::uint32_t draw_serial_ = 1;
     bool reading_line_ = false;
     int note_length_ = 4;
 };

@@ -1,4 +1,5 @@
-// Pixels, lines, boxes and circles, clipped to the screen.
+// Pixels, lines, boxes and circles, clipped to the screen: only the part that
+// can land on the screen is stepped through.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -12,12 +13,36 @@ namespace {
 // Vertical radius per unit of radius, so that circles look round on a 4:3 screen.
 double aspect(int mode) { return mode == 7 ? 213.0 / 256.0 : 107.0 / 256.0; }
 
+// A range of steps, empty when first > last.
+struct Steps {
+    long long first, last;
+};
+
+// The steps k (0 to last) at which start + sign * k lies in 0 to size - 1.
+Steps steps_on_screen(long long start, int sign, long long last, int size) {
+    if (sign > 0) return {std::max(0LL, -start), std::min(last, size - 1 - start)};
+    return {std::max(0LL, start - (size - 1)), std::min(last, start)};
+}
+
+// The offsets d (0 to last) for which centre + d or centre - d lies in 0 to size - 1.
+Steps offsets_on_screen(int centre, long long last, int size) {
+    const long long lo = std::max({0LL, -static_cast<long long>(centre), static_cast<long long>(centre) - (size - 1)});
+    const long long hi = std::max<long long>(size - 1 - centre, centre);
+    return {lo, std::min(last, hi)};
+}
+
+long long ceil_div(long long p, long long q) { return (p + q - 1) / q; }  // p >= 0, q > 0
+
 }  // namespace
 
 void Console::put_pixel(int x, int y, int colour) {
-    ++pending_pixels_;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    pixels_[static_cast<std::size_t>(y) * width_ + x] = static_cast<std::uint8_t>(colour);
+    const std::size_t i = static_cast<std::size_t>(y) * width_ + x;
+    pixels_[i] = static_cast<std::uint8_t>(colour);
+    if (written_[i] != draw_serial_) {
+        written_[i] = draw_serial_;
+        ++pending_pixels_;
+    }
 }
 
 void Console::finish_draw(Point end, int colour) {
@@ -39,21 +64,38 @@ void Console::draw_line(double x1, double y1, double x2, double y2) {
     draw_line(x1, y1, x2, y2, fg_);
 }
 
+// The line is the one the usual error-stepping walk from end to end visits:
+// one step along the longer axis each time, and after k steps the shorter
+// axis has moved k * minor / major rounded half up. That closed form gives the
+// walk's points for the on-screen steps only, without walking the rest.
 void Console::draw_line(double x1, double y1, double x2, double y2, double colour) {
     busy();
     if (!graphics()) return;
     const int c = clamp_colour(whole(colour));
-    int x = whole(x1), y = whole(y1);
+    const int xs = whole(x1), ys = whole(y1);
     const int xe = whole(x2), ye = whole(y2);
-    const int dx = std::abs(xe - x), dy = -std::abs(ye - y);
-    const int sx = x < xe ? 1 : -1, sy = y < ye ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        put_pixel(x, y, c);
-        if (x == xe && y == ye) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) err += dy, x += sx;
-        if (e2 <= dx) err += dx, y += sy;
+    const int sx = xs < xe ? 1 : -1, sy = ys < ye ? 1 : -1;
+    const long long dx = std::abs(static_cast<long long>(xe) - xs), dy = std::abs(static_cast<long long>(ye) - ys);
+    const bool x_major = dx >= dy;
+    const long long major = std::max(dx, dy), minor = std::min(dx, dy);
+    const int major_start = x_major ? xs : ys, minor_start = x_major ? ys : xs;
+    const int major_sign = x_major ? sx : sy, minor_sign = x_major ? sy : sx;
+    const int major_size = x_major ? width_ : height_, minor_size = x_major ? height_ : width_;
+    auto minor_steps = [&](long long k) { return major ? (2 * minor * k + major) / (2 * major) : 0; };
+
+    Steps k = steps_on_screen(major_start, major_sign, major, major_size);
+    const Steps j = steps_on_screen(minor_start, minor_sign, minor, minor_size);
+    if (minor == 0) {
+        if (j.first > 0 || j.last < 0) k.last = -1;
+    } else {
+        // minor_steps(k) >= j.first and <= j.last, solved for k
+        if (j.first > 0) k.first = std::max(k.first, ceil_div(2 * major * j.first - major, 2 * minor));
+        k.last = j.last < 0 ? -1 : std::min(k.last, ceil_div(2 * major * (j.last + 1) - major, 2 * minor) - 1);
+    }
+    for (long long step = k.first; step <= k.last; ++step) {
+        const long long a = major_start + major_sign * step;
+        const long long b = minor_start + minor_sign * minor_steps(step);
+        put_pixel(static_cast<int>(x_major ? a : b), static_cast<int>(x_major ? b : a), c);
     }
     finish_draw({xe, ye}, c);
 }
@@ -106,15 +148,18 @@ void Console::draw_circle(double x, double y, double radius, double colour) {
     if (rx == 0) {
         put_pixel(cx, cy, c);
     } else {
-        // Sampled by columns and by rows: together they leave no gap a fill can pass.
-        for (int dx = 0; dx <= static_cast<int>(rx); ++dx) {
-            const double t = dx / rx;
-            quad(dx, whole(ry * std::sqrt(std::max(0.0, 1 - t * t))));
+        // Sampled by columns and by rows: together they leave no gap a fill can
+        // pass. Only the columns and rows that are on the screen are sampled.
+        const Steps columns = offsets_on_screen(cx, static_cast<long long>(rx), width_);
+        for (long long dx = columns.first; dx <= columns.last; ++dx) {
+            const double t = static_cast<double>(dx) / rx;
+            quad(static_cast<int>(dx), whole(ry * std::sqrt(std::max(0.0, 1 - t * t))));
         }
+        const Steps rows = offsets_on_screen(cy, static_cast<long long>(ry), height_);
         if (ry > 0)
-            for (int dy = 0; dy <= static_cast<int>(ry); ++dy) {
-                const double t = dy / ry;
-                quad(whole(rx * std::sqrt(std::max(0.0, 1 - t * t))), dy);
+            for (long long dy = rows.first; dy <= rows.last; ++dy) {
+                const double t = static_cast<double>(dy) / ry;
+                quad(whole(rx * std::sqrt(std::max(0.0, 1 - t * t))), static_cast<int>(dy));
             }
     }
     finish_draw({cx, cy}, c);

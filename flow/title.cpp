@@ -13,12 +13,17 @@ constexpr int logo_colour = 14;
 constexpr int top = 82;
 constexpr int bottom = 122;
 
-
 // Picture string for a path: a blank move to its start, then moves along it.
 std::string path_macro(const std::vector<Point>& path, int dx, bool select_colour) {
-    std::string m = select_colour ? "c" + std::to_string(logo_colour) + " " : "";
+    // appended piece by piece: prepending to a temporary string trips a false
+    // overlap warning of GCC 12's optimiser
+    std::string m;
+    if (select_colour) m.append("c").append(std::to_string(logo_colour)).append(" ");
     for (std::size_t i = 0; i < path.size(); ++i)
-        m += (i == 0 ? "bm" : " m") + std::to_string(path[i].x + dx) + "," + std::to_string(path[i].y);
+        m.append(i == 0 ? "bm" : " m")
+            .append(std::to_string(path[i].x + dx))
+            .append(",")
+            .append(std::to_string(path[i].y));
     return m;
 }
 

@@ -1,6 +1,13 @@
 // Points, lines, boxes, circles and clipping on the graphics screen.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <set>
+#include <utility>
+
 #include "console/macro_reader.hpp"
 #include "tests/fake_host.hpp"
 
@@ -113,6 +120,101 @@ TEST_F(Graphics, EverythingOffTheScreenIsClipped) {
     con.plot(5, 200, 3);
     EXPECT_EQ(count(3), 0);
     EXPECT_EQ(con.current_point(), (Point{5, 200}));
+}
+
+
+// The pixels a line from (x0, y0) to (x1, y1) lights when walked step by step
+// from end to end with the usual error term, kept where they are on a w by h screen.
+std::set<std::pair<int, int>> walked_line(int x0, int y0, int x1, int y1, int w, int h) {
+    std::set<std::pair<int, int>> lit;
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        if (x0 >= 0 && y0 >= 0 && x0 < w && y0 < h) lit.insert({x0, y0});
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
+    }
+    return lit;
+}
+
+std::set<std::pair<int, int>> lit_pixels(const Console& con) {
+    std::set<std::pair<int, int>> lit;
+    for (int y = 0; y < con.height(); ++y)
+        for (int x = 0; x < con.width(); ++x)
+            if (con.pixel(x, y)) lit.insert({x, y});
+    return lit;
+}
+
+TEST(LineClipping, ClippedLinesLightTheSamePixelsAsTheWholeWalk) {
+    std::mt19937 rng(12345);
+    struct Range {
+        int lo, hi, count;
+    };
+    // near the screen, well beyond it, and out to the coordinate limit
+    const Range ranges[] = {{-400, 1000, 3000}, {-20000, 20000, 1000}, {-1000000, 1000000, 10}};
+    for (int mode : {7, 8}) {
+        TestConsole t;
+        t.con.set_mode(mode);
+        for (const Range& r : ranges) {
+            std::uniform_int_distribution<int> coord(r.lo, r.hi);
+            for (int n = 0; n < r.count; ++n) {
+                const int x0 = coord(rng), y0 = coord(rng), x1 = coord(rng), y1 = coord(rng);
+                const auto walked = walked_line(x0, y0, x1, y1, t.con.width(), t.con.height());
+                const std::int64_t before = t.con.clock().now_ns();
+                t.con.draw_line(x0, y0, x1, y1, 15);
+                // every walked pixel is lit, and the line wrote as many as were walked
+                const auto lit = std::count_if(walked.begin(), walked.end(),
+                                               [&](auto p) { return t.con.pixel(p.first, p.second) == 15; });
+                const std::int64_t written = (t.con.clock().now_ns() - before - cost::draw_call_ns) / cost::pixel_ns;
+                ASSERT_EQ(lit, static_cast<long>(walked.size()))
+                    << "mode " << mode << ": (" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ")";
+                ASSERT_EQ(written, static_cast<std::int64_t>(walked.size()))
+                    << "mode " << mode << ": (" << x0 << "," << y0 << ")-(" << x1 << "," << y1 << ")";
+                t.con.draw_line(x0, y0, x1, y1, 0);
+            }
+        }
+    }
+}
+
+TEST(DrawingTime, OffTheScreenOnlyTheVisiblePixelsCost) {
+    struct Case {
+        const char* what;
+        std::function<void(Console&)> draw;
+        long visible;  // pixels that land on the 320 by 200 screen; -1: as many as are lit
+        long calls = 1;
+        long written = -1;  // pixels the calls write together; -1: the visible ones
+    };
+    const Case cases[] = {
+        {"line wholly off", [](Console& c) { c.draw_line(5000, 5000, 90000, 99999, 15); }, 0},
+        {"diagonal through the corner", [](Console& c) { c.draw_line(-1000000, -1000000, 1000000, 1000000, 15); }, 200},
+        {"row across", [](Console& c) { c.draw_line(-99999, 50, 99999, 50, 15); }, 320},
+        {"box around the screen", [](Console& c) { c.draw_box(-1000000, -1000000, 1000000, 1000000, 15); }, 0},
+        {"box with one edge across", [](Console& c) { c.draw_box(-1000000, 10, 1000000, 99999, 15); }, 320},
+        {"box with its corners off", [](Console& c) { c.draw_box(-5, 10, 400, 20, 15); }, 2 * 320},
+        {"box on the screen", [](Console& c) { c.draw_box(10, 10, 14, 12, 15); }, 5 + 5 + 1 + 1},
+        {"circle around the screen", [](Console& c) { c.draw_circle(160, 100, 1000000, 15); }, 0},
+        {"circle far off", [](Console& c) { c.draw_circle(-50000, 70000, 20, 15); }, 0},
+        {"circle partly on", [](Console& c) { c.draw_circle(-1000, 100, 1100, 15); }, -1},
+        {"circle of the largest radius, its edge on", [](Console& c) { c.draw_circle(-999840, 100, 1000000, 15); }, -1},
+        {"picture moves off and back, four times the diagonal",
+         [](Console& c) { c.draw_macro("bm0,0 m99999,99999 m0,0 m99999,99999 m0,0"); }, 200, 4, 4 * 200},
+    };
+    for (const Case& k : cases) {
+        TestConsole t;
+        t.con.set_mode(7);
+        const std::int64_t before = t.con.clock().now_ns();
+        k.draw(t.con);
+        const long lit = static_cast<long>(lit_pixels(t.con).size());
+        if (k.visible >= 0) {
+            EXPECT_EQ(lit, k.visible) << k.what;
+        }
+        const long written = k.written >= 0 ? k.written : lit;
+        EXPECT_EQ(t.con.clock().now_ns() - before, k.calls * cost::draw_call_ns + written * cost::pixel_ns)
+            << k.what;
+    }
 }
 
 }  // namespace

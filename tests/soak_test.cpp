@@ -80,9 +80,11 @@ TEST(Soak, DISABLED_MillionKeysKeepMemoryFlat) {
     storm.wander(total - 1000);
     storm.finish(total);
     const long peak_late = status_kb("VmHWM"), rss_late = status_kb("VmRSS");
-    report_speed("million", storm, b, std::chrono::steady_clock::now() - start);
-    std::printf("[ soak     ] peak %ld kB after %ld keys, %ld kB after %ld (resident %ld kB, %ld kB)\n", peak_early,
-                total / 10, peak_late, total, rss_early, rss_late);
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("[ soak     ] million: %ld keys in %.1f s real (%.0f keys/s, %.0f s console); peak %ld kB after %ld "
+                "keys, %ld kB after %ld (%+ld kB); resident %ld kB, %ld kB\n",
+                storm.keys(), real, storm.keys() / real, b.now() / 1e9, peak_early, total / 10, peak_late, total,
+                peak_late - peak_early, rss_early, rss_late);
     EXPECT_EQ(storm.keys(), total);
     EXPECT_LT(peak_late - peak_early, 1024);
     expect_full_tour(storm, b, total / 10'000);

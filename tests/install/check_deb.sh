@@ -27,4 +27,20 @@ fi
 
 dpkg -x "$deb" "$tmp/root"
 bash "$here/check_tree.sh" "$tmp/root/usr"
-echo "ok: $(basename "$deb"), Depends: $depends"
+# The packaged program keeps the hardening of an optimised build (sanitizer,
+# fuzz and debug builds are built without it).
+cache=$build/CMakeCache.txt
+if grep -Eq '^CMAKE_BUILD_TYPE:[A-Z]+=(Release|RelWithDebInfo|MinSizeRel)$' "$cache" &&
+    ! grep -Eq '^GIZZARD_(SANITIZE|FUZZ):BOOL=ON$' "$cache"; then
+    bin=$(find "$tmp/root/usr" -type f -name gizzard -path '*bin/*' | head -n 1)
+    [ -n "$bin" ] || fail "no gizzard program in the package"
+    dynamic=$(readelf -d -W "$bin")
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "packaged binary is not linked with -z now"
+    grep -Eq '\(FLAGS_1\).*PIE' <<<"$dynamic" || fail "packaged binary is not PIE"
+    readelf -l -W "$bin" | grep -q GNU_RELRO || fail "packaged binary has no RELRO segment"
+    imports=$(readelf --dyn-syms -W "$bin" | awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}')
+    grep -qx '__stack_chk_fail' <<<"$imports" || fail "packaged binary imports no __stack_chk_fail: no stack protector"
+    grep -Eqx '__[a-z0-9_]+_chk' <<<"$imports" || fail "packaged binary imports no *_chk function: not fortified"
+    hardened=", hardened"
+fi
+echo "ok: $(basename "$deb"), Depends: $depends${hardened:-}"
