@@ -10,8 +10,9 @@ if(GIZZARD_FUZZ)
   # The fuzzers always run under the address and undefined-behaviour sanitizers,
   # and the code they reach is instrumented for coverage.
   set(GIZZARD_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  set(GIZZARD_FUZZ_IGNORE -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
   foreach(lib gizzard_core gizzard_headless)
-    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${GIZZARD_FUZZ_IGNORE})
     if(NOT GIZZARD_SANITIZE)
       target_compile_options(${lib} PUBLIC ${GIZZARD_FUZZ_SANITIZERS})
       target_link_options(${lib} PUBLIC -fsanitize=address,undefined)
