@@ -19,6 +19,11 @@ if(GIZZARD_FUZZ)
     endif()
   endforeach()
 
+  # The drawing calls keep their edge counters but not the tracing of their
+  # pixel loops' comparisons, which costs a call per pixel.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/console/draw.cpp PROPERTIES
+                              COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
+
   file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   set(GIZZARD_FUZZ_TARGETS "")
   foreach(src ${FUZZ_SOURCES})
