@@ -19,9 +19,10 @@ if(GIZZARD_FUZZ)
     endif()
   endforeach()
 
-  # The drawing calls keep their edge counters but not the tracing of their
-  # pixel loops' comparisons, which costs a call per pixel.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/console/draw.cpp PROPERTIES
+  # The drawing calls and the tone scheduler keep their edge counters but not
+  # the tracing of their comparisons, which costs a call per pixel or sample.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/console/draw.cpp ${CMAKE_SOURCE_DIR}/sdl/tone_scheduler.cpp
+                              ${CMAKE_SOURCE_DIR}/realtime/tone_scheduler.cpp PROPERTIES
                               COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 
   file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
@@ -32,6 +33,13 @@ if(GIZZARD_FUZZ)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${GIZZARD_FUZZ_SANITIZERS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${name} PRIVATE gizzard_headless)
+    # The window's pieces that need no window are built into their targets.
+    foreach(dir realtime sdl)
+      if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${name}.cpp)
+        target_sources(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/${dir}/${name}.cpp)
+        break()
+      endif()
+    endforeach()
     list(APPEND GIZZARD_FUZZ_TARGETS fuzz_${name})
   endforeach()
   add_custom_target(fuzzers DEPENDS ${GIZZARD_FUZZ_TARGETS})
