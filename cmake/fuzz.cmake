@@ -10,13 +10,20 @@ if(GIZZARD_FUZZ)
   # The fuzzers always run under the address and undefined-behaviour sanitizers,
   # and the code they reach is instrumented for coverage.
   set(GIZZARD_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  set(GIZZARD_FUZZ_IGNORE -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
   foreach(lib gizzard_core gizzard_headless)
-    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${GIZZARD_FUZZ_IGNORE})
     if(NOT GIZZARD_SANITIZE)
       target_compile_options(${lib} PUBLIC ${GIZZARD_FUZZ_SANITIZERS})
       target_link_options(${lib} PUBLIC -fsanitize=address,undefined)
     endif()
   endforeach()
+
+  # The drawing calls and the tone scheduler keep their edge counters but not
+  # the tracing of their comparisons, which costs a call per pixel or sample.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/console/draw.cpp ${CMAKE_SOURCE_DIR}/sdl/tone_scheduler.cpp
+                              ${CMAKE_SOURCE_DIR}/realtime/tone_scheduler.cpp PROPERTIES
+                              COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 
   file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   set(GIZZARD_FUZZ_TARGETS "")
@@ -26,6 +33,13 @@ if(GIZZARD_FUZZ)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${GIZZARD_FUZZ_SANITIZERS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${name} PRIVATE gizzard_headless)
+    # The window's pieces that need no window are built into their targets.
+    foreach(dir realtime sdl)
+      if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${name}.cpp)
+        target_sources(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/${dir}/${name}.cpp)
+        break()
+      endif()
+    endforeach()
     list(APPEND GIZZARD_FUZZ_TARGETS fuzz_${name})
   endforeach()
   add_custom_target(fuzzers DEPENDS ${GIZZARD_FUZZ_TARGETS})

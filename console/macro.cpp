@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/fill.hpp"
 #include "console/macro_reader.hpp"
 
 namespace gz {
@@ -10,33 +11,6 @@ namespace gz {
 namespace {
 
 constexpr long pen_limit = 1'000'000;
-
-// Sets every pixel reachable from (x, y) through 4-neighbours that are not the
-// border colour; returns how many were set.
-long flood_fill(Console& con, std::vector<std::uint8_t>& seen, int x, int y, int paint, int border) {
-    const int w = con.width(), h = con.height();
-    if (x < 0 || y < 0 || x >= w || y >= h || con.pixel(x, y) == border) return 0;
-    seen.assign(static_cast<std::size_t>(w) * h, 0);
-    std::vector<std::pair<int, int>> todo{{x, y}};
-    seen[static_cast<std::size_t>(y) * w + x] = 1;
-    long count = 0;
-    while (!todo.empty()) {
-        auto [px, py] = todo.back();
-        todo.pop_back();
-        con.put_pixel(px, py, paint);
-        ++count;
-        constexpr int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
-        for (int k = 0; k < 4; ++k) {
-            const int nx = px + dx[k], ny = py + dy[k];
-            if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-            auto& s = seen[static_cast<std::size_t>(ny) * w + nx];
-            if (s || con.pixel(nx, ny) == border) continue;
-            s = 1;
-            todo.push_back({nx, ny});
-        }
-    }
-    return count;
-}
 
 }  // namespace
 

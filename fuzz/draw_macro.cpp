@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/stream_host.hpp"
 
@@ -12,6 +13,14 @@ void check(bool ok, const char* what) {
     if (ok) return;
     std::fprintf(stderr, "draw_macro: %s\n", what);
     std::abort();
+}
+
+// Whether every pixel holds a colour of the mode: left out of coverage
+// tracing, which would otherwise cost a call for every pixel of the screen.
+__attribute__((no_sanitize("coverage"))) bool colours_in_range(const std::vector<std::uint8_t>& pixels, int top) {
+    for (std::uint8_t p : pixels)
+        if (p > top) return false;
+    return true;
 }
 
 constexpr int modes[] = {2, 7, 8};
@@ -34,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const gz::fuzz::OutOfTime&) {
     }
     const int top = mode == 2 ? 1 : 15;
-    for (std::uint8_t p : con.pixels()) check(p <= top, "pixel colour out of range");
+    check(colours_in_range(con.pixels(), top), "pixel colour out of range");
     check(con.drawing_colour() >= 0 && con.drawing_colour() <= top, "drawing colour out of range");
     check(con.clock().now_ns() >= before, "clock went back");
     check(con.mode() == mode, "mode changed");

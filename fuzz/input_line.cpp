@@ -1,7 +1,10 @@
 // Fuzz target: any bytes as keys typed at input_line prompts, in any mode and
-// from any cursor position, until the keys run out.
+// from any cursor position, until the keys run out; every line entered is
+// also read as a number.
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "fuzz/stream_host.hpp"
 
@@ -33,6 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check(!con.reading_line(), "still reading after Enter");
             const gz::Point cur = con.cursor();
             check(cur.x == 1 && cur.y >= 1 && cur.y <= 24, "cursor not at a line start after Enter");
+            const double v = gz::numeric_value(line);
+            check(std::isfinite(v), "numeric_value not finite");
+            check(v == 0 || line.find_first_of("0123456789") != std::string::npos, "a number without digits");
         }
     } catch (const gz::fuzz::KeysUsedUp&) {
     }

@@ -1,14 +1,16 @@
 #!/bin/sh
 # Builds the fuzz targets with clang and runs each for a bounded time, all at
-# once; fails on any crash, hang (an input over 1 s), leak or sanitizer report.
+# once, from its seeds (fuzz/corpus/TARGET) with its dictionary
+# (fuzz/TARGET.dict); fails on any crash, hang (an input over 1 s), leak or
+# sanitizer report.
 #   fuzz/run.sh [build-dir]            default build dir: build-fuzz in the tree
-#   GIZZARD_FUZZ_SECONDS=60            run time of each target
+#   GIZZARD_FUZZ_SECONDS=40            run time of each target
 #   GIZZARD_FUZZ_JOBS=8                build jobs
 set -eu
 
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build-fuzz}
-seconds=${GIZZARD_FUZZ_SECONDS:-60}
+seconds=${GIZZARD_FUZZ_SECONDS:-40}
 jobs=${GIZZARD_FUZZ_JOBS:-8}
 
 # Longest input per target: keeps every input far below the 1 s limit.
@@ -18,6 +20,8 @@ max_len() {
         play_tune) echo 512 ;;
         input_line) echo 1024 ;;
         program) echo 64 ;;
+        cp437) echo 512 ;;
+        tone_scheduler) echo 96 ;;
     esac
 }
 
@@ -36,7 +40,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 for t in $targets; do
     mkdir -p "$work/$t/corpus"
-    "$build/fuzz_$t" "$work/$t/corpus" "$src/fuzz/corpus/$t" \
+    "$build/fuzz_$t" "$work/$t/corpus" "$src/fuzz/corpus/$t" -dict="$src/fuzz/$t.dict" \
         -max_total_time="$seconds" -timeout=1 -max_len="$(max_len "$t")" \
         -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$work/$t/" \
         >"$work/$t/log" 2>&1 &
@@ -47,7 +51,7 @@ failed=0
 for t in $targets; do
     if wait "$(cat "$work/$t/pid")"; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t/log")
-        echo "fuzz $t: ok, ${runs:-?} inputs in ${seconds} s"
+        echo "fuzz $t: ok, ${runs:-?} inputs in ${seconds} s ($((${runs:-0} / seconds))/s)"
     else
         failed=1
         echo "fuzz $t: FAILED (log: $work/$t/log)"

@@ -1,5 +1,6 @@
 // The headless host: scripted keys, recorded sound, virtual time, and the
-// hand-over between the test and the program's own thread.
+// hand-over between the test and the program, which runs on a fiber of the
+// test's thread.
 #include "headless/bench.hpp"
 
 namespace gz {
@@ -11,14 +12,13 @@ constexpr std::int64_t frame_ns = seconds / 60;
 Bench::Bench() : console_(*this), program_(console_), visits_(screen_count, 0) {}
 
 Bench::~Bench() {
-    if (!thread_.joinable()) return;
-    {
-        std::unique_lock lock(mutex_);
-        abort_ = true;
-        turn_ = Turn::Program;
+    if (!fiber_.started() || fiber_.finished()) return;
+    // Unwinds the program's stack: its next step throws Abort.
+    abort_ = true;
+    try {
+        fiber_.resume();
+    } catch (...) {
     }
-    turn_changed_.notify_all();
-    thread_.join();
 }
 
 void Bench::type(std::string_view chars) {
@@ -57,14 +57,12 @@ bool Bench::run_until(const std::function<bool()>& done, std::int64_t limit_ns) 
     done_ = done;
     limit_at_ = now() + limit_ns;
     result_ = false;
-    {
-        std::unique_lock lock(mutex_);
-        turn_ = Turn::Program;
-        if (!thread_.joinable()) thread_ = std::thread([this] { program_main(); });
+    try {
+        fiber_.resume();
+    } catch (...) {
+        done_ = nullptr;
+        throw;
     }
-    turn_changed_.notify_all();
-    std::unique_lock lock(mutex_);
-    turn_changed_.wait(lock, [this] { return turn_ == Turn::Test; });
     done_ = nullptr;
     return result_;
 }
@@ -87,10 +85,6 @@ bool Bench::run_until_waiting(std::int64_t limit_ns) {
 }
 
 void Bench::program_main() {
-    {
-        std::unique_lock lock(mutex_);
-        turn_changed_.wait(lock, [this] { return turn_ == Turn::Program; });
-    }
     try {
         if (!abort_)
             run_program(program_, [this](Screen s) {
@@ -102,16 +96,13 @@ void Bench::program_main() {
         ended_ = true;
         exit_status_ = end.status;
     } catch (const Abort&) {
+    } catch (...) {
+        // Thrown by a test's callback: run_until throws it again to the test.
+        finished_ = true;
+        throw;
     }
     finished_ = true;
     result_ = done_ ? done_() : false;
-    hand_to_test();
-}
-
-void Bench::hand_to_test() {
-    std::unique_lock lock(mutex_);
-    turn_ = Turn::Test;
-    turn_changed_.notify_all();
 }
 
 void Bench::deliver_keys() {
@@ -131,9 +122,7 @@ void Bench::step() {
     const bool done = done_ && done_();
     if (!done && now() < limit_at_) return;
     result_ = done;
-    hand_to_test();
-    std::unique_lock lock(mutex_);
-    turn_changed_.wait(lock, [this] { return turn_ == Turn::Program; });
+    fiber_.suspend();
     if (abort_) throw Abort{};
 }
 

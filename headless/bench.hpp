@@ -4,19 +4,17 @@
 // the clock before running it further.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "console/console.hpp"
 #include "console/host.hpp"
 #include "flow/program.hpp"
+#include "headless/fiber.hpp"
 
 namespace gz {
 
@@ -86,7 +84,6 @@ private:
         std::int64_t at;
         std::string key;
     };
-    enum class Turn { Test, Program };
 
     void sync(Console& console) override;
     void sound(const Tone& tone) override;
@@ -94,7 +91,6 @@ private:
     void step();
     void deliver_keys();
     void program_main();
-    void hand_to_test();
 
     Console console_;
     Program program_;
@@ -117,10 +113,8 @@ private:
     std::int64_t limit_at_ = 0;
     bool result_ = false;
 
-    std::mutex mutex_;
-    std::condition_variable turn_changed_;
-    Turn turn_ = Turn::Test;
-    std::thread thread_;
+    // The program runs on its own stack, switched to and from on the caller's thread.
+    Fiber fiber_{[this] { program_main(); }};
 };
 
 }  // namespace gz
