@@ -3,6 +3,9 @@
 # process signalled at awkward moments, and no sound device. Each skips itself
 # (exit 77) when xvfb-run is not installed. They drive the window with
 # gizzard_xprobe (bench/probe.cpp), which needs Xlib and the XTEST library.
+if(NOT BUILD_TESTING)
+  return()
+endif()
 find_package(X11)
 find_library(GIZZARD_XTST_LIBRARY NAMES Xtst libXtst.so.6)
 if(NOT X11_FOUND OR NOT GIZZARD_XTST_LIBRARY)
