@@ -7,7 +7,7 @@ include(GNUInstallDirs)
 set(GIZZARD_INSTALL_BINDIR games CACHE STRING "Where the program is installed, under the prefix")
 
 # Icons from the title page's logo, drawn by the program itself: the whole
-# word from 32 pixels up, its first letter below.
+# word from 48 pixels up, its first letter below.
 set(GIZZARD_LOGO 70,68,250,135)
 set(GIZZARD_LOGO_FIRST_LETTER 70,68,95,135)
 set(GIZZARD_ICON_SIZES 16 24 32 48 64 128 256)
@@ -15,7 +15,7 @@ set(GIZZARD_ICONS)
 foreach(size ${GIZZARD_ICON_SIZES})
   set(dir ${CMAKE_BINARY_DIR}/icons/${size}x${size})
   set(crop ${GIZZARD_LOGO})
-  if(size LESS 32)
+  if(size LESS 48)
     set(crop ${GIZZARD_LOGO_FIRST_LETTER})
   endif()
   add_custom_command(

@@ -16,12 +16,14 @@ struct Stroke {
     std::uint32_t rgb;
 };
 
-constexpr int samples = 4;  // per icon pixel and direction
+// Samples per icon pixel and direction: small icons are drawn crisp, each
+// pixel wholly stroke, outline or background, so that no stroke blurs.
+int samples_for(int size) { return size <= 48 ? 1 : 4; }
 
 }  // namespace
 
-double icon_pen(int size) { return std::max(1.0, size / 32.0); }
-double icon_outline(int size) { return std::max(0.75, size / 64.0); }
+double icon_pen(int size) { return std::max(1.25, size / 32.0); }
+double icon_outline(int size) { return std::max(0.5, size / 64.0); }
 
 Image draw_icon(const Frame& frame, Crop area, int size, bool shape) {
     area.x1 = std::clamp(area.x1, 0, frame.width - 1);
@@ -63,6 +65,7 @@ Image draw_icon(const Frame& frame, Crop area, int size, bool shape) {
         }
 
     const std::uint32_t outline = palette[ground];
+    const int samples = samples_for(size);
     for (int oy = 0; oy < size; ++oy)
         for (int ox = 0; ox < size; ++ox) {
             double sum[3] = {0, 0, 0}, covered = 0;
