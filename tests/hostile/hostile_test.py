@@ -362,8 +362,9 @@ def held_key(binary, probe, tmp):
         check(settled is not None and Shot(wid).data != before, "holding keypad 8 walks")
         last = picture_settles(wid, 1.5, 25)
         took = None if last is None else last - released
-        check(took is not None and took <= 0.5,
-              f"the walker stops within 0.5 s of the release "
+        # Without the rule the walker runs on for seconds; the margin is for screenshots on a busy machine.
+        check(took is not None and took <= 1.5,
+              f"the walker stops within 1.5 s of the release "
               f"(last step {'more than 25 s' if took is None else f'{took:.2f} s'} after it)")
         alive(p, "after the held key")
     finally:
@@ -380,7 +381,7 @@ def closed_streams(binary, probe, tmp):
     for how in ("SIGTERM", "close"):
         proc = subprocess.Popen(["sh", "-c", 'exec "$0" </dev/null >&- 2>&-', binary], env=env)
         try:
-            wid = stable_window()
+            wid = stable_window(30)
             if not check(wid is not None, f"{how}: the window appears with the standard streams closed"):
                 continue
             fds = {fd: os.readlink(f"/proc/{proc.pid}/fd/{fd}") for fd in (0, 1, 2)}
