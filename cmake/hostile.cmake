@@ -17,7 +17,7 @@ add_executable(gizzard_xprobe bench/probe.cpp)
 target_link_libraries(gizzard_xprobe PRIVATE X11::X11 ${GIZZARD_XTST_LIBRARY})
 
 # Scenario and its time limit in seconds.
-set(GIZZARD_HOSTILE_TESTS flood 60 desktop 60 close 45 signals 45 no_audio 45 held_key 90 closed_streams 45)
+set(GIZZARD_HOSTILE_TESTS flood 60 desktop 60 close 45 signals 45 no_audio 45 held_key 90 full_queue 60 closed_streams 60)
 while(GIZZARD_HOSTILE_TESTS)
   list(POP_FRONT GIZZARD_HOSTILE_TESTS scenario limit)
   add_test(NAME hostile_${scenario}

@@ -60,7 +60,11 @@ KeyResult KeyRules::text(std::string_view t) {
 KeyResult KeyRules::press(const KeyDown& k) {
     KeyResult out;
     resolve_keypad(out);
-    press_repeat_ = k.repeat;
+    // Only the key pressed last repeats: for the console, a "repeat" of
+    // another key is a real press that came too fast to be told apart.
+    const bool repeat = k.repeat && k.usage == last_usage_;
+    last_usage_ = k.usage;
+    press_repeat_ = repeat;
     if (is_fullscreen_key(k)) {
         out.toggle_fullscreen = !k.repeat;
         return out;
@@ -70,17 +74,17 @@ KeyResult KeyRules::press(const KeyDown& k) {
         return out;
     }
     if (auto code = control_code(k)) {
-        add(out, std::string(1, *code), k.repeat);
+        add(out, std::string(1, *code), repeat);
         return out;
     }
     if (auto scan = scan_code(special_keys, k.usage)) {
-        add(out, special_key(*scan), k.repeat);
+        add(out, special_key(*scan), repeat);
         return out;
     }
     // Other keys, the keypad's + - * / among them, type their character.
     if (auto scan = scan_code(keypad_keys, k.usage)) {
         keypad_ = *scan;
-        keypad_repeat_ = k.repeat;
+        keypad_repeat_ = repeat;
     }
     return out;
 }

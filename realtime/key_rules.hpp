@@ -47,6 +47,7 @@ private:
     std::optional<unsigned char> keypad_;
     bool keypad_repeat_ = false;
     bool press_repeat_ = false;  // of the last key press, for the text it types
+    int last_usage_ = 0;
 };
 
 }  // namespace gz

@@ -4,7 +4,7 @@ desktop events (resizes, hiding, focus, full screen), the window closed and
 the process signalled at awkward moments, and no sound device. Every wait is
 bounded; only the processes started here are stopped.
 
-usage: hostile_test.py flood|desktop|close|signals|no_audio|held_key|closed_streams path/to/gizzard path/to/probe"""
+usage: hostile_test.py flood|desktop|close|signals|no_audio|held_key|full_queue|closed_streams path/to/gizzard path/to/probe"""
 
 import os
 import re
@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from xwin import (GREY, LIGHT_BLUE, RED, failures, check, run, wait_until, stable_window,  # noqa: E402
                   window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact,
-                  games_menu_drawn)
+                  games_menu_drawn, sound_runs, RATE)
 
 QUEUE_HOLDS = 256         # keys the console keeps while the program is busy
 END_WITHIN = 0.200        # seconds from a close or a signal to the end of the process
@@ -371,6 +371,38 @@ def held_key(binary, probe, tmp):
         p.stop()
 
 
+def full_queue(binary, probe, tmp):
+    """400 shrugs and head scratches typed at once in the walk: each takes
+    its pauses and makes no sound, so the 256 keys that fit wait their turn,
+    and the keys that do not fit ring the bell (800 Hz, 220 ms), one bell at
+    a time. (The keys alternate: SDL takes a key pressed again within the
+    same millisecond for an auto-repeat.)"""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid or not enter(wid, ["1", "5", "x"], None):
+            check(False, "the walk was reached")
+            return
+        if not check(shot_when(wid, walker_shown, 10) is not None, "the walker is shown"):
+            return
+        t0 = time.monotonic()
+        r = subprocess.run(["xdotool", "type", "--delay", "0", "sh" * 200], capture_output=True, timeout=60)
+        print(f"note    xdotool typed 400 keys in {time.monotonic() - t0:.2f} s", flush=True)
+        check(r.returncode == 0, "xdotool typed them")
+
+        def bells():
+            return [(first, n, f) for first, n, f in sound_runs(p.audio)
+                    if abs(f - 800) <= 8 and abs(n / RATE - 0.220) <= 0.0022]
+        wait_until(bells, 5, 0.2)
+        time.sleep(0.5)  # the recording goes on: no second bell at once
+        rung = bells()
+        check(len(rung) >= 1, f"a key that did not fit rang the bell ({len(rung)} bells of 800 Hz, 220 ms)")
+        apart = all(b[0] - a[0] >= 0.220 * RATE for a, b in zip(rung, rung[1:]))
+        check(apart, "one bell at a time")
+        alive(p, "after the keys")
+    finally:
+        p.stop()
+
+
 def closed_streams(binary, probe, tmp):
     """Started with standard input from /dev/null, standard output and error
     closed, and ALSA with no sound card: fds 1 and 2 must be /dev/null, not
@@ -408,7 +440,7 @@ def closed_streams(binary, probe, tmp):
 
 
 SCENARIOS = {"flood": flood, "desktop": desktop, "close": close, "signals": signals, "no_audio": no_audio,
-             "held_key": held_key, "closed_streams": closed_streams}
+             "held_key": held_key, "full_queue": full_queue, "closed_streams": closed_streams}
 
 
 def main():
