@@ -16,8 +16,9 @@ KeyInlet::Taken KeyInlet::offer(const KeyResult& result, KeyQueue& queue, std::i
             lost = true;
     }
     // Like a full keyboard buffer: one bell at a time, and none over a sound
-    // the console is making anyway.
-    if (lost && now_ns >= speaker_until_) {
+    // the console is making anyway. The console's clock stands at the end of
+    // a tone while the host waits it out, so that end still counts as sounding.
+    if (lost && now_ns > speaker_until_) {
         taken.bell = Tone{now_ns, cost::bell_hz, cost::bell_tone_ns};
         speaker_until_ = now_ns + cost::bell_tone_ns;
     }

@@ -44,10 +44,11 @@ TEST(KeyInlet, AKeyThatDoesNotFitRingsTheBellOnceAtTheConsoleTime) {
     EXPECT_EQ(full.bell->length_ns, cost::bell_tone_ns);
     // A paste of many more keys: no second bell while the first still sounds.
     for (int i = 0; i < 100; ++i) EXPECT_FALSE(inlet.offer(keys({"c"}), q, 5'000'000 + i).bell);
-    EXPECT_TRUE(inlet.offer(keys({"d"}), q, 5'000'000 + cost::bell_tone_ns).bell);
+    EXPECT_FALSE(inlet.offer(keys({"d"}), q, 5'000'000 + cost::bell_tone_ns).bell);
+    EXPECT_TRUE(inlet.offer(keys({"d"}), q, 5'000'000 + cost::bell_tone_ns + 1).bell);
     EXPECT_EQ(q.size(), KeyQueue::capacity);
     EXPECT_EQ(q.pop(), "a");
-    EXPECT_EQ(q.dropped(), 102u);
+    EXPECT_EQ(q.dropped(), 103u);
 }
 
 TEST(KeyInlet, NoExtraBellOverTheConsolesOwnSound) {
@@ -56,7 +57,9 @@ TEST(KeyInlet, NoExtraBellOverTheConsolesOwnSound) {
     for (std::size_t i = 0; i < KeyQueue::capacity; ++i) inlet.offer(keys({"a"}), q, 0);
     inlet.speaker(Tone{1'000'000, 523.0, 100'000'000});
     EXPECT_FALSE(inlet.offer(keys({"b"}), q, 50'000'000).bell);
-    EXPECT_TRUE(inlet.offer(keys({"b"}), q, 101'000'000).bell);
+    // At its end the console waits the tone out in real time: still sounding.
+    EXPECT_FALSE(inlet.offer(keys({"b"}), q, 101'000'000).bell);
+    EXPECT_TRUE(inlet.offer(keys({"b"}), q, 101'000'001).bell);
 }
 
 }  // namespace
