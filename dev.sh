@@ -1,23 +1,24 @@
 #!/bin/sh
 # Set up, build, run and test GIZZARD on Debian 12.
-#   ./dev.sh run    install what is missing, build, start the program
-#   ./dev.sh test   install what is missing, build, run every test
+#   ./dev.sh run    install what building and running need, build, start the program
+#   ./dev.sh test   install that and what the tests need, build, run every test
 #                   (normal build, sanitizer build, window tests, fuzzers),
 #                   then a short benchmark report
 #   ./dev.sh web    install emscripten, build the web page into build-web/
 set -eu
 cd "$(dirname "$0")"
 
-PACKAGES="cmake g++ make pkg-config libsdl2-dev libgtest-dev libpng-dev zlib1g-dev
-console-setup-linux xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
-clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot python3"
+# To build and run; the tests need the rest.
+RUN_PACKAGES="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
+TEST_PACKAGES="libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
+clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot lintian python3"
 # The web page: its compiler, and the browser its test runs in.
 WEB_PACKAGES="emscripten chromium"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
-setup() {  # setup [more packages]
+setup() {  # setup PACKAGES...
     missing=""
-    for p in $PACKAGES "$@"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q 'install ok installed' || missing="$missing $p"
     done
     [ -z "$missing" ] && return 0
@@ -43,17 +44,18 @@ build_web() {  # the page, its script and its WebAssembly in build-web/
 
 case "${1:-}" in
 run)
-    setup
-    build build
+    # shellcheck disable=SC2086
+    setup $RUN_PACKAGES
+    build build -DBUILD_TESTING=OFF
     exec ./build/gizzard
     ;;
 test)
     # shellcheck disable=SC2086
-    setup $WEB_PACKAGES
+    setup $RUN_PACKAGES $TEST_PACKAGES $WEB_PACKAGES
     build_web -DGIZZARD_WERROR=ON
-    build build-test -DGIZZARD_WERROR=ON -DGIZZARD_WEB_DIR="$PWD/build-web" -DGIZZARD_WEB_REQUIRED=ON
+    build build-test -DBUILD_TESTING=ON -DGIZZARD_WERROR=ON -DGIZZARD_WEB_DIR="$PWD/build-web" -DGIZZARD_WEB_REQUIRED=ON
     ctest --test-dir build-test --output-on-failure -j "$JOBS"
-    build build-asan -DGIZZARD_WERROR=ON -DGIZZARD_SANITIZE=ON
+    build build-asan -DBUILD_TESTING=ON -DGIZZARD_WERROR=ON -DGIZZARD_SANITIZE=ON
     ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE 'window|install|web'
     fuzz/run.sh
     # Figures only: the benchmark never fails the tests.

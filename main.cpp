@@ -1,13 +1,51 @@
 // GIZZARD: opens the console in a window and runs the program from its title.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 
+#include "command_line.hpp"
 #include "console/console.hpp"
 #include "flow/program.hpp"
 #include "sdl/sdl_host.hpp"
 
-int main() {
+namespace {
+
+// A closed standard stream would be reused by the next file opened (the X
+// connection, say), and library messages would go into it.
+void open_standard_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null < 0) _exit(1);
+        if (null != fd) {  // only if something else took the lower number
+            dup2(null, fd);
+            close(null);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    open_standard_streams();
+    gz::WindowOptions options;
+    switch (gz::read_command_line(argc, argv, options)) {
+        case gz::CommandLine::Help:
+            gz::print_usage(stdout);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case gz::CommandLine::Version:
+            std::printf("gizzard %s\n", GIZZARD_VERSION);
+            return std::fflush(stdout) == 0 ? 0 : 1;
+        case gz::CommandLine::Bad:
+            gz::print_usage(stderr);
+            return 2;
+        case gz::CommandLine::Run:
+            break;
+    }
     std::string error;
-    std::unique_ptr<gz::SdlHost> host = gz::SdlHost::open(gz::WindowOptions{}, error);
+    std::unique_ptr<gz::SdlHost> host = gz::SdlHost::open(options, error);
     if (!host) {
         std::fprintf(stderr, "gizzard: cannot open a window: %s\n", error.c_str());
         return 1;

@@ -3,6 +3,9 @@
 # process signalled at awkward moments, and no sound device. Each skips itself
 # (exit 77) when xvfb-run is not installed. They drive the window with
 # gizzard_xprobe (bench/probe.cpp), which needs Xlib and the XTEST library.
+if(NOT BUILD_TESTING)
+  return()
+endif()
 find_package(X11)
 find_library(GIZZARD_XTST_LIBRARY NAMES Xtst libXtst.so.6)
 if(NOT X11_FOUND OR NOT GIZZARD_XTST_LIBRARY)
@@ -14,7 +17,7 @@ add_executable(gizzard_xprobe bench/probe.cpp)
 target_link_libraries(gizzard_xprobe PRIVATE X11::X11 ${GIZZARD_XTST_LIBRARY})
 
 # Scenario and its time limit in seconds.
-set(GIZZARD_HOSTILE_TESTS flood 60 desktop 60 close 45 signals 45 no_audio 45)
+set(GIZZARD_HOSTILE_TESTS flood 60 desktop 60 close 45 signals 45 no_audio 45 held_key 90 full_queue 60 closed_streams 60)
 while(GIZZARD_HOSTILE_TESTS)
   list(POP_FRONT GIZZARD_HOSTILE_TESTS scenario limit)
   add_test(NAME hostile_${scenario}

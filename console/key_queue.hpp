@@ -1,4 +1,5 @@
-// Keys typed ahead, oldest first, bounded: keys beyond the limit are dropped.
+// Keys typed ahead, oldest first, bounded: a key beyond the limit is refused
+// (and counted), so that whoever types it can ring the bell.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +10,11 @@ namespace gz {
 
 class KeyQueue {
 public:
-    static constexpr std::size_t capacity = 32;
+    // A whole typed line of 255 characters and its Enter fit.
+    static constexpr std::size_t capacity = 256;
 
-    // A key is one character, or two (code 0 and the scan code) for a special key.
+    // A key is one character, or two (code 0 and the scan code) for a special
+    // key; false when it is not one or the queue is full.
     bool push(std::string key) {
         if (key.empty() || key.size() > 2) return false;
         if (keys_.size() >= capacity) {

@@ -28,6 +28,36 @@ Image picture(const Frame& frame, int scale, bool shape) {
     return img;
 }
 
+namespace {
+
+std::vector<std::uint8_t> rgba_bytes(const Image& image) {
+    const std::size_t n = static_cast<std::size_t>(image.width) * image.height;
+    std::vector<std::uint8_t> out(n * 4);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t c = 0; c < 3; ++c) out[i * 4 + c] = image.rgb[i * 3 + c];
+        out[i * 4 + 3] = image.alpha.empty() ? 255 : image.alpha[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool write_source(const std::string& path, const std::string& name, const Image& image, std::string& error) {
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (!f) {
+        error = "cannot write " + path;
+        return false;
+    }
+    std::fprintf(f, "// Drawn by gizzard-render at build time.\n#include <cstdint>\n\nnamespace gz {\n\n");
+    std::fprintf(f, "extern const int %s_width = %d;\nextern const int %s_height = %d;\n", name.c_str(), image.width,
+                 name.c_str(), image.height);
+    std::fprintf(f, "extern const std::uint8_t %s_rgba[] = {", name.c_str());
+    const std::vector<std::uint8_t> bytes = rgba_bytes(image);
+    for (std::size_t i = 0; i < bytes.size(); ++i) std::fprintf(f, "%s%u,", i % 16 ? "" : "\n   ", bytes[i]);
+    std::fprintf(f, "\n};\n\n}  // namespace gz\n");
+    return std::fclose(f) == 0;
+}
+
 bool write_png(const std::string& path, const Image& image, std::string& error) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
@@ -43,12 +73,14 @@ bool write_png(const std::string& path, const Image& image, std::string& error) 
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const bool rgba = !image.alpha.empty();
+    png_set_IHDR(png, info, image.width, image.height, 8, rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 3;
+    const std::vector<std::uint8_t> pixels = rgba ? rgba_bytes(image) : image.rgb;
+    const std::size_t stride = static_cast<std::size_t>(image.width) * (rgba ? 4 : 3);
     for (int y = 0; y < image.height; ++y)
-        png_write_row(png, image.rgb.data() + stride * static_cast<std::size_t>(y));
+        png_write_row(png, pixels.data() + stride * static_cast<std::size_t>(y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return std::fclose(f) == 0;
@@ -66,6 +98,7 @@ bool read_png(const std::string& path, Image& image, std::string& error) {
         return false;
     }
     in.format = PNG_FORMAT_RGB;
+    image.alpha.clear();
     image.width = static_cast<int>(in.width);
     image.height = static_cast<int>(in.height);
     image.rgb.resize(PNG_IMAGE_SIZE(in));

@@ -22,6 +22,7 @@ struct KeyDown {
 // program never sees (F11 or Alt+Enter full screen, F10 sound, F12 screenshot).
 struct KeyResult {
     std::vector<std::string> keys;
+    bool repeat = false;  // every key in `keys` comes from an auto-repeat
     bool toggle_fullscreen = false;
     bool toggle_mute = false;
     bool screenshot = false;
@@ -30,7 +31,8 @@ struct KeyResult {
 // Typed characters come from text, so the desktop's layout decides them;
 // control and special keys come from key presses. A keypad press is held back
 // until the next event shows whether its digit is typed (NUM LOCK on) or not
-// (NUM LOCK off: the special key printed on it).
+// (NUM LOCK off: the special key printed on it). A key press's auto-repeat
+// flag goes with the text it types and with a keypad key held back.
 class KeyRules {
 public:
     KeyResult press(const KeyDown& key);
@@ -43,6 +45,9 @@ public:
 private:
     void resolve_keypad(KeyResult& out);
     std::optional<unsigned char> keypad_;
+    bool keypad_repeat_ = false;
+    bool press_repeat_ = false;  // of the last key press, for the text it types
+    int last_usage_ = 0;
 };
 
 }  // namespace gz

@@ -7,6 +7,7 @@
 
 #include "console/palette.hpp"
 #include "realtime/geometry.hpp"
+#include "sdl/window_icon.hpp"
 
 namespace gz {
 
@@ -60,6 +61,7 @@ std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::st
         error = SDL_GetError();
         return nullptr;
     }
+    set_window_icon(p->window_);
     SDL_SetRenderDrawColor(p->renderer_, 0, 0, 0, 255);
     SDL_RenderClear(p->renderer_);
     SDL_RenderPresent(p->renderer_);

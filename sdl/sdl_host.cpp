@@ -13,6 +13,7 @@
 #include "console/palette.hpp"
 #include "sdl/audio_out.hpp"
 #include "realtime/cursor.hpp"
+#include "realtime/key_inlet.hpp"
 #include "realtime/key_table.hpp"
 #include "sdl/key_map.hpp"
 #include "realtime/latency_probe.hpp"
@@ -62,6 +63,7 @@ public:
     }
 
     void sound(const Tone& tone) override {
+        inlet_.speaker(tone);
         if (audio_) audio_->add(tone);
     }
 
@@ -83,6 +85,7 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<AudioOut> audio_;
     KeyMapper mapper_;
+    KeyInlet inlet_;
     Pacer pacer_;
     [[no_unique_address]] LatencyProbe probe_;
     Frame frame_;
@@ -159,11 +162,12 @@ bool WindowHost::drain(Console& con) {
 }
 
 void WindowHost::deliver(const KeyResult& r, Console& con, bool& delivered) {
-    for (const std::string& k : r.keys) {
+    const KeyInlet::Taken taken = inlet_.offer(r, con.keys(), con.clock().now_ns());
+    if (taken.queued > 0) {
         probe_.key_arrived(con.revision());
-        con.keys().push(k);
         delivered = true;
     }
+    if (taken.bell && audio_) audio_->add(*taken.bell);
     if (r.toggle_fullscreen) presenter_->toggle_fullscreen();
 }
 

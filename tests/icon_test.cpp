@@ -9,6 +9,7 @@
 
 #include "console/palette.hpp"
 #include "headless/fit.hpp"
+#include "headless/icon.hpp"
 #include "headless/png.hpp"
 
 namespace gz::test {
@@ -65,6 +66,60 @@ TEST(IconFit, ShapeMakesWideModePixelsHalfAsWideAndTaller) {
     const Image img = fit_square(f, {0, 0, 11, 4}, 6, true);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 6; ++x) EXPECT_EQ(rgb_at(img, x, y), 0x808080u) << x << "," << y;
+}
+
+std::uint8_t alpha_at(const Image& img, int x, int y) { return img.alpha[static_cast<std::size_t>(y) * img.width + x]; }
+
+TEST(Icon, StrokesStayWholePixelsWideOutlinedOnTransparency) {
+    // A one-pixel yellow line, 100 pixels tall, on blue.
+    Frame f = frame_of(320, 1);
+    for (int y = 0; y < 100; ++y) set(f, 10, y, 14);
+    for (int size : {16, 24, 32, 48, 256}) {
+        const Image img = draw_icon(f, {0, 0, 20, 99}, size, false);
+        ASSERT_EQ(img.width, size);
+        ASSERT_EQ(img.alpha.size(), static_cast<std::size_t>(size) * size);
+        // The background is transparent; the line is the middle column, the pen at least one pixel wide.
+        EXPECT_EQ(alpha_at(img, 0, 0), 0) << size;
+        EXPECT_EQ(alpha_at(img, size - 1, size - 1), 0) << size;
+        int yellow = 0, blue = 0;
+        for (int x = 0; x < size; ++x) {
+            const bool opaque = alpha_at(img, x, size / 2) == 255;
+            yellow += opaque && rgb_at(img, x, size / 2) == palette[14];
+            blue += opaque && rgb_at(img, x, size / 2) == palette[1];
+            if (x < size / 2 - size / 8 || x > size / 2 + size / 8) {
+                EXPECT_EQ(alpha_at(img, x, size / 2), 0) << size << ": x " << x;
+            }
+        }
+        EXPECT_GE(yellow, std::max(1, size / 32 - 2)) << size;  // less the smoothed edges of big icons
+        EXPECT_GE(blue, size >= 64 ? 2 : 0) << size;  // the outline, once it is a whole pixel on each side
+        // The line reaches from near the top to near the bottom.
+        EXPECT_GT(alpha_at(img, size / 2, 2), 0) << size;
+        EXPECT_GT(alpha_at(img, size / 2, size - 3), 0) << size;
+    }
+}
+
+TEST(Png, AlphaIsWrittenAsRgba) {
+    Image img;
+    img.width = 2;
+    img.height = 1;
+    img.rgb = {255, 255, 85, 0, 0, 170};
+    img.alpha = {255, 0};
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("gizzard_icon_alpha_" + std::to_string(getpid()) + ".png"))
+                                 .string();
+    std::string error;
+    ASSERT_TRUE(write_png(path, img, error)) << error;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char head[26] = {};
+    EXPECT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+    std::fclose(f);
+    EXPECT_EQ(head[25], 6);  // colour type: RGB with alpha
+    Image back;
+    ASSERT_TRUE(read_png(path, back, error)) << error;
+    std::remove(path.c_str());
+    EXPECT_TRUE(back.alpha.empty());
+    EXPECT_EQ(back.rgb[0], 255);
 }
 
 TEST(Png, WrittenImageReadsBackPixelForPixel) {

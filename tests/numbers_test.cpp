@@ -42,9 +42,11 @@ TEST(Keys, PollGivesOldestKeyOrNothingAndTheQueueIsBounded) {
     EXPECT_EQ(t.con.poll_key(), "a");
     EXPECT_EQ(t.con.poll_key(), "b");
     EXPECT_EQ(t.con.poll_key(), std::string("\0H", 2));
-    for (int i = 0; i < 40; ++i) t.type("z");
+    // A whole line of 255 characters and its Enter fit; what comes after does not.
+    static_assert(KeyQueue::capacity >= 256);
+    for (std::size_t i = 0; i < KeyQueue::capacity + 8; ++i) t.type("z");
     EXPECT_EQ(t.con.keys().size(), KeyQueue::capacity);
-    EXPECT_EQ(t.con.keys().dropped(), 40 - KeyQueue::capacity);
+    EXPECT_EQ(t.con.keys().dropped(), 8u);
 }
 
 TEST(Clock, PausesAndPollsTakeOneUnitEach) {

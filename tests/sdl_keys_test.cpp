@@ -148,5 +148,49 @@ TEST(SdlKeys, MuteAndScreenshotKeysActOnceAndTypeNothing) {
     EXPECT_FALSE(held.screenshot);
 }
 
+TEST(SdlKeys, AutoRepeatFlagGoesWithTheTextAndTheHeldBackKeypadKey) {
+    KeyMapper m;
+    // A letter held down: the repeat's key-down, then its text, which has no flag of its own.
+    m.feed(key_down(SDL_SCANCODE_A, SDLK_a));
+    m.feed(text("a"));
+    EXPECT_FALSE(m.feed(key_down(SDL_SCANCODE_A, SDLK_a, KMOD_NONE, true)).repeat);
+    KeyResult r = m.feed(text("a"));
+    EXPECT_EQ(r.keys, Keys{"a"});
+    EXPECT_TRUE(r.repeat);
+    r = m.feed(key_down(SDL_SCANCODE_A, SDLK_a));
+    r = m.feed(text("a"));
+    EXPECT_EQ(r.keys, Keys{"a"});
+    EXPECT_FALSE(r.repeat);
+    // Text with no key press before it (an input method) is typed for real.
+    EXPECT_FALSE(m.feed(key_up(SDL_SCANCODE_A, SDLK_a)).repeat);
+    EXPECT_FALSE(m.feed(text("b")).repeat);
+    // Keypad 8 held, NUM LOCK on and off; special keys and Enter held.
+    m.feed(key_down(SDL_SCANCODE_KP_8, SDLK_KP_8));
+    m.feed(text("8"));
+    m.feed(key_down(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NONE, true));
+    r = m.feed(text("8"));
+    EXPECT_EQ(r.keys, Keys{"8"});
+    EXPECT_TRUE(r.repeat);
+    m.feed(key_down(SDL_SCANCODE_KP_8, 0, KMOD_NONE, true));
+    r = m.feed(key_up(SDL_SCANCODE_KP_8, 0));
+    EXPECT_EQ(r.keys, Keys{special_key(72)});
+    EXPECT_TRUE(r.repeat);
+    m.feed(key_down(SDL_SCANCODE_UP, SDLK_UP));
+    r = m.feed(key_down(SDL_SCANCODE_UP, SDLK_UP, KMOD_NONE, true));
+    EXPECT_TRUE(r.repeat);
+    // Only the key pressed last repeats: a "repeat" of another one is a real press.
+    r = m.feed(key_down(SDL_SCANCODE_DOWN, SDLK_DOWN, KMOD_NONE, true));
+    EXPECT_EQ(r.keys, Keys{special_key(80)});
+    EXPECT_FALSE(r.repeat);
+    r = m.feed(key_down(SDL_SCANCODE_RETURN, SDLK_RETURN));
+    EXPECT_FALSE(r.repeat);
+    // A held-back repeat and a real press in one result: the real one must not be let go.
+    m.feed(key_down(SDL_SCANCODE_KP_8, 0));
+    m.feed(key_down(SDL_SCANCODE_KP_8, 0, KMOD_NONE, true));
+    r = m.feed(key_down(SDL_SCANCODE_RETURN, SDLK_RETURN));
+    EXPECT_EQ(r.keys, (Keys{special_key(72), "\r"}));
+    EXPECT_FALSE(r.repeat);
+}
+
 }  // namespace
 }  // namespace gz::test

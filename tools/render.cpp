@@ -7,6 +7,7 @@
 
 #include "headless/bench.hpp"
 #include "headless/fit.hpp"
+#include "headless/icon.hpp"
 #include "headless/key_script.hpp"
 #include "headless/png.hpp"
 
@@ -14,7 +15,8 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: gizzard-render OUT.png [KEYS] [--after S] [--scale N] [--shape] [--crop X1,Y1,X2,Y2 --size N] [--check]\n"
+                 "usage: gizzard-render OUT.png [KEYS] [--after S] [--scale N] [--shape]\n"
+                 "                      [--crop X1,Y1,X2,Y2 --size N [--icon]] [--check | --source NAME]\n"
                  "  KEYS: keys typed one at each wait; \\r Enter, \\b Backspace, \\xHH a code,\n"
                  "        {up} {down} {left} {right} {home} {end} {pgup} {pgdn} {ins} {del} {f1}..{f12}\n"
                  "  --after S  the screen S console seconds after the last key was taken\n"
@@ -22,9 +24,12 @@ void usage() {
                  "  --scale N  each pixel N times (default 1)\n"
                  "  --shape    the 4:3 shape the window shows (pixels made taller)\n"
                  "  --crop X1,Y1,X2,Y2 --size N  only that area (corners included), fitted\n"
-                 "             into an N by N square (for icons)\n"
+                 "             into an N by N square\n"
+                 "  --icon     with --crop and --size: the strokes of that area (pixels not in\n"
+                 "             its corner's colour), thick and outlined, on a transparent square\n"
                  "  --check    compare the pixels of OUT.png with the screen instead of\n"
-                 "             writing it; exit status 1 when they differ\n");
+                 "             writing it; exit status 1 when they differ\n"
+                 "  --source NAME  write OUT as C++ source: NAME_width, NAME_height, NAME_rgba\n");
 }
 
 }  // namespace
@@ -37,7 +42,8 @@ int main(int argc, char** argv) {
     std::string out = argv[1], script;
     int scale = 1;
     double after = 0;
-    bool shape = false, check = false;
+    bool shape = false, check = false, icon = false;
+    std::string source;
     gz::Crop crop{0, 0, 639, 199};  // the whole screen, clipped to the mode
     int size = 0;
     for (int i = 2; i < argc; ++i) {
@@ -58,6 +64,10 @@ int main(int argc, char** argv) {
             size = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--check"))
             check = true;
+        else if (!std::strcmp(argv[i], "--icon"))
+            icon = true;
+        else if (!std::strcmp(argv[i], "--source") && i + 1 < argc)
+            source = argv[++i];
         else
             script = argv[i];
     }
@@ -76,7 +86,8 @@ int main(int argc, char** argv) {
         bench.run_until_waiting();
     }
     const gz::Frame frame = gz::make_frame(bench.con());
-    const gz::Image img = size > 0 ? gz::fit_square(frame, crop, size, shape)
+    const gz::Image img = size > 0 ? (icon ? gz::draw_icon(frame, crop, size, shape)
+                                           : gz::fit_square(frame, crop, size, shape))
                                    : gz::picture(frame, scale < 1 ? 1 : scale, shape);
     std::string error;
     if (check) {
@@ -86,7 +97,7 @@ int main(int argc, char** argv) {
                      error.empty() ? (out + " is not what the program shows now").c_str() : error.c_str());
         return 1;
     }
-    if (!gz::write_png(out, img, error)) {
+    if (!source.empty() ? !gz::write_source(out, source, img, error) : !gz::write_png(out, img, error)) {
         std::fprintf(stderr, "gizzard-render: %s\n", error.c_str());
         return 1;
     }

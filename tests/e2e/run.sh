@@ -7,7 +7,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "window test skipped: xvfb-run is not installed (apt-get install xvfb xauth)"
     exit 77
 fi
-for tool in xdotool import xwininfo xset python3; do
+for tool in xdotool import xwininfo xprop xset python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "window test cannot run: $tool is missing (apt-get install xdotool imagemagick x11-utils x11-xserver-utils python3)" >&2
         exit 1

@@ -34,6 +34,8 @@ def whole_run(binary, tmp):
             return
         s = Shot(wid)
         check((s.w, s.h) == (960, 720), f"the window opens at 960x720 (got {s.w}x{s.h})")
+        icon = run(["xprop", "-id", wid, "-notype", "_NET_WM_ICON"]).stdout
+        check("Icon (64 x 64):" in icon, f"the window has a 64x64 icon ({icon[:40]!r})")
         run(["xdotool", "windowfocus", "--sync", wid])
         check(shot_when(wid, title_shown) is not None, "title: blue page with yellow logo pixels")
 

@@ -4,7 +4,7 @@ desktop events (resizes, hiding, focus, full screen), the window closed and
 the process signalled at awkward moments, and no sound device. Every wait is
 bounded; only the processes started here are stopped.
 
-usage: hostile_test.py flood|desktop|close|signals|no_audio path/to/gizzard path/to/probe"""
+usage: hostile_test.py flood|desktop|close|signals|no_audio|held_key|full_queue|closed_streams path/to/gizzard path/to/probe"""
 
 import os
 import re
@@ -17,10 +17,11 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 from xwin import (GREY, LIGHT_BLUE, RED, failures, check, run, wait_until, stable_window,  # noqa: E402
                   window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact,
-                  games_menu_drawn)
+                  games_menu_drawn, sound_runs, RATE)
 
-QUEUE_HOLDS = 32          # keys the console keeps while the program is busy
+QUEUE_HOLDS = 256         # keys the console keeps while the program is busy
 END_WITHIN = 0.200        # seconds from a close or a signal to the end of the process
+LETTERS = 40              # the letters in the flood
 BEEP = 0.220 + 0.030      # a beep's tone and its gap
 NOTE = 247 / 480          # a quarter note at tempo 120, its silence included
 
@@ -93,15 +94,15 @@ def prompt_shown(s):
 
 def flood(binary, probe, tmp):
     """5,000 keys as fast as xdotool types them, while the farewell beeps.
-    The console keeps the first 32 and drops the rest. The flood is 40
-    letters, then Tabs: whatever part of it comes after the beeps meets
-    the prompt, which ignores Tab; letters would fill its line, and each
-    letter past 255 would ring a 250 ms bell."""
+    The console keeps the first 256 and drops the rest. The flood is 216
+    Tabs, 40 letters, then Tabs: the prompt ignores Tab, so it shows the 40
+    letters exactly when the queue kept exactly 256 keys; whatever part of
+    the flood comes after the beeps meets the prompt as Tabs."""
     p, wid = start(binary, tmp)
     try:
         if not wid:
             return
-        text = "x" * 40 + "\t" * 4960
+        text = "\t" * (QUEUE_HOLDS - LETTERS) + "x" * LETTERS + "\t" * (5000 - QUEUE_HOLDS)
         key("3")
         t0 = time.monotonic()
         r = subprocess.run(["xdotool", "type", "--delay", "0", text], capture_output=True, timeout=120)
@@ -109,16 +110,17 @@ def flood(binary, probe, tmp):
         print(f"note    xdotool typed {len(text)} keys in {took:.2f} s", flush=True)
         check(r.returncode == 0, "xdotool typed the whole flood")
         alive(p, "after the flood")
-        s = shot_when(wid, lambda s: typed_count(s) == QUEUE_HOLDS, 15)
-        got = typed_count(Shot(wid)) if s is None else QUEUE_HOLDS
-        check(s is not None, f"the prompt shows the {QUEUE_HOLDS} keys the queue kept (got {got})")
+        s = shot_when(wid, lambda s: typed_count(s) == LETTERS, 15)
+        got = typed_count(Shot(wid)) if s is None else LETTERS
+        check(s is not None, f"the prompt shows the {LETTERS} letters of the {QUEUE_HOLDS} keys the queue kept "
+                             f"(got {got})")
         if s is None:
             return
         time.sleep(0.3)
-        check(typed_count(Shot(wid)) == QUEUE_HOLDS, "and no more arrive after the flood")
+        check(typed_count(Shot(wid)) == LETTERS, "and no more arrive after the flood")
         t1 = time.monotonic()
         key("BackSpace")
-        s = shot_when(wid, lambda s: typed_count(s) == QUEUE_HOLDS - 1, 3)
+        s = shot_when(wid, lambda s: typed_count(s) == LETTERS - 1, 3)
         answer = time.monotonic() - t1
         check(s is not None and answer <= 1.0,
               f"after the flood a key is answered within a second (Backspace took {answer:.2f} s)")
@@ -323,7 +325,122 @@ def no_audio(binary, probe, tmp):
         p.stop()
 
 
-SCENARIOS = {"flood": flood, "desktop": desktop, "close": close, "signals": signals, "no_audio": no_audio}
+def picture_settles(wid, quiet, timeout):
+    """Watches the window until its picture has not changed for `quiet`
+    seconds; the monotonic time of the last change seen, or None."""
+    last, changed = None, time.monotonic()
+    deadline = changed + timeout
+    while time.monotonic() < deadline:
+        s = Shot(wid)
+        now = time.monotonic()
+        if s.ok and s.data != last:
+            last, changed = s.data, now
+        elif now - changed >= quiet:
+            return changed
+        time.sleep(0.05)
+    return None
+
+
+def held_key(binary, probe, tmp):
+    """Keypad 8 held for 2 s in the walk, repeated 60 times a second (a fast
+    desktop setting), faster than the walker steps. The walker must stop
+    about when the key is released, not work off a queue of repeats."""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid or not enter(wid, ["1", "5", "x"], None):
+            check(False, "the walk was reached")
+            return
+        if not check(shot_when(wid, walker_shown, 10) is not None, "the walker is shown"):
+            return
+        settled = picture_settles(wid, 0.5, 5)
+        before = Shot(wid).data
+        run(["xset", "r", "rate", "250", "60"])
+        run(["xdotool", "keydown", "KP_8"])
+        time.sleep(2.0)
+        run(["xdotool", "keyup", "KP_8"])
+        released = time.monotonic()
+        check(settled is not None and Shot(wid).data != before, "holding keypad 8 walks")
+        last = picture_settles(wid, 1.5, 25)
+        took = None if last is None else last - released
+        # Without the rule the walker runs on for seconds; the margin is for screenshots on a busy machine.
+        check(took is not None and took <= 1.5,
+              f"the walker stops within 1.5 s of the release "
+              f"(last step {'more than 25 s' if took is None else f'{took:.2f} s'} after it)")
+        alive(p, "after the held key")
+    finally:
+        p.stop()
+
+
+def full_queue(binary, probe, tmp):
+    """400 shrugs and head scratches typed at once in the walk: each takes
+    its pauses and makes no sound, so the 256 keys that fit wait their turn,
+    and the keys that do not fit ring the bell (800 Hz, 220 ms), one bell at
+    a time. (The keys alternate: SDL takes a key pressed again within the
+    same millisecond for an auto-repeat.)"""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid or not enter(wid, ["1", "5", "x"], None):
+            check(False, "the walk was reached")
+            return
+        if not check(shot_when(wid, walker_shown, 10) is not None, "the walker is shown"):
+            return
+        t0 = time.monotonic()
+        r = subprocess.run(["xdotool", "type", "--delay", "0", "sh" * 200], capture_output=True, timeout=60)
+        print(f"note    xdotool typed 400 keys in {time.monotonic() - t0:.2f} s", flush=True)
+        check(r.returncode == 0, "xdotool typed them")
+
+        def bells():
+            return [(first, n, f) for first, n, f in sound_runs(p.audio)
+                    if abs(f - 800) <= 8 and abs(n / RATE - 0.220) <= 0.0022]
+        wait_until(bells, 5, 0.2)
+        time.sleep(0.5)  # the recording goes on: no second bell at once
+        rung = bells()
+        check(len(rung) >= 1, f"a key that did not fit rang the bell ({len(rung)} bells of 800 Hz, 220 ms)")
+        apart = all(b[0] - a[0] >= 0.220 * RATE for a, b in zip(rung, rung[1:]))
+        check(apart, "one bell at a time")
+        alive(p, "after the keys")
+    finally:
+        p.stop()
+
+
+def closed_streams(binary, probe, tmp):
+    """Started with standard input from /dev/null, standard output and error
+    closed, and ALSA with no sound card: fds 1 and 2 must be /dev/null, not
+    the X connection, and SIGTERM and a window close must still end it."""
+    env = dict(os.environ, SDL_AUDIODRIVER="alsa", ALSA_CONFIG_PATH=os.path.join(tmp, "no-alsa.conf"))
+    with open(env["ALSA_CONFIG_PATH"], "w") as f:
+        f.write("pcm.!default { type hw card 99 }\n")
+    for how in ("SIGTERM", "close"):
+        proc = subprocess.Popen(["sh", "-c", 'exec "$0" </dev/null >&- 2>&-', binary], env=env)
+        try:
+            wid = stable_window(30)
+            if not check(wid is not None, f"{how}: the window appears with the standard streams closed"):
+                continue
+            fds = {fd: os.readlink(f"/proc/{proc.pid}/fd/{fd}") for fd in (0, 1, 2)}
+            check(all(v == "/dev/null" for v in fds.values()), f"{how}: fds 0, 1 and 2 are /dev/null ({fds})")
+            check(shot_when(wid, title_shown, 15) is not None, f"{how}: the title is shown")
+            if how == "SIGTERM":
+                sent = time.monotonic()
+                proc.send_signal(signal.SIGTERM)
+            else:
+                sent = close_window(probe)
+                check(sent is not None, "the close request is sent")
+                sent = sent or time.monotonic()
+            try:
+                status = proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                status = None
+            took = time.monotonic() - sent
+            check(status == 0 and took <= 1.0,
+                  f"{how}: the program ends at once with status 0 (status {status}, {took:.2f} s)")
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+
+
+SCENARIOS = {"flood": flood, "desktop": desktop, "close": close, "signals": signals, "no_audio": no_audio,
+             "held_key": held_key, "full_queue": full_queue, "closed_streams": closed_streams}
 
 
 def main():

@@ -2,7 +2,7 @@
 # One hostile-environment window test: runs hostile_test.py SCENARIO against
 # the given gizzard and probe binaries on a private X server started by
 # xvfb-run. Exit 77 (skipped) without xvfb-run.
-#   run.sh flood|desktop|close|signals|no_audio path/to/gizzard path/to/probe
+#   run.sh flood|desktop|close|signals|no_audio|held_key|full_queue|closed_streams path/to/gizzard path/to/probe
 set -eu
 here=$(dirname "$0")
 if ! command -v xvfb-run >/dev/null 2>&1; then

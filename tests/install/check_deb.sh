@@ -25,6 +25,11 @@ if listing=$(dpkg-deb -c "$deb" | awk '$2 != "root/root"'); [ -n "$listing" ]; t
     fail "files not owned by root: $listing"
 fi
 
+# lintian: no error and no warning (informational tags are not failures).
+command -v lintian >/dev/null || fail "lintian is not installed (apt-get install lintian)"
+lint=$(lintian --fail-on error,warning "$deb" 2>&1) || fail "lintian on $(basename "$deb"):
+$lint"
+
 dpkg -x "$deb" "$tmp/root"
 bash "$here/check_tree.sh" "$tmp/root/usr"
 # The packaged program keeps the hardening of an optimised build (sanitizer,

@@ -1,0 +1,102 @@
+// The program's command line: the window options, help and version.
+#include "command_line.hpp"
+
+#include <getopt.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace gz {
+
+namespace {
+
+constexpr int largest_scale = 32;
+
+enum Option : int { help = 'h', version = 256, fullscreen, scale, mute };
+
+constexpr option options_table[] = {
+    {"help", no_argument, nullptr, help},
+    {"version", no_argument, nullptr, version},
+    {"fullscreen", no_argument, nullptr, fullscreen},
+    {"scale", required_argument, nullptr, scale},
+    {"mute", no_argument, nullptr, mute},
+    {nullptr, 0, nullptr, 0},
+};
+
+bool read_scale(const char* text, int& out) {
+    char* end = nullptr;
+    errno = 0;
+    const long n = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || n < 1 || n > largest_scale) return false;
+    out = static_cast<int>(n);
+    return true;
+}
+
+}  // namespace
+
+void print_usage(std::FILE* to) {
+    std::fprintf(to,
+                 "Usage: gizzard [OPTION]...\n"
+                 "A joke program with five tiny games and a farewell that wants cheese.\n"
+                 "\n"
+                 "Options:\n"
+                 "      --fullscreen  start in full screen\n"
+                 "      --scale N     open a window of N times 320x240 pixels (N from 1 to %d;\n"
+                 "                    without it, the largest that fits the desktop)\n"
+                 "      --mute        open no sound device; every beep and tune still takes its time\n"
+                 "  -h, --help        show this help and exit\n"
+                 "      --version     show the version and exit\n"
+                 "\n"
+                 "Window keys (the program never sees them):\n"
+                 "  F11, Alt+Enter    full screen on and off\n"
+                 "  F10               sound off and on\n"
+                 "  F12               save a screenshot as a PNG file in your pictures folder\n"
+                 "                    (or the current folder); its path is printed on standard error\n"
+                 "\n"
+                 "To leave: type cheese at the farewell, or close the window.\n",
+                 largest_scale);
+}
+
+CommandLine read_command_line(int argc, char** argv, WindowOptions& options) {
+    opterr = 0;
+    optind = 1;
+    for (;;) {
+        const int c = getopt_long(argc, argv, ":h", options_table, nullptr);
+        if (c == -1) break;
+        switch (c) {
+            case help:
+                return CommandLine::Help;
+            case version:
+                return CommandLine::Version;
+            case fullscreen:
+                options.fullscreen = true;
+                break;
+            case scale:
+                if (!read_scale(optarg, options.scale)) {
+                    std::fprintf(stderr, "gizzard: --scale takes a whole number from 1 to %d, not '%s'\n",
+                                 largest_scale, optarg);
+                    return CommandLine::Bad;
+                }
+                break;
+            case mute:
+                options.mute = true;
+                break;
+            case ':':
+                std::fprintf(stderr, "gizzard: %s needs a value\n", argv[optind - 1]);
+                return CommandLine::Bad;
+            default:
+                if (optopt != 0)
+                    std::fprintf(stderr, "gizzard: unknown option '-%c'\n", optopt);
+                else
+                    std::fprintf(stderr, "gizzard: unknown option '%s'\n", argv[optind - 1]);
+                return CommandLine::Bad;
+        }
+    }
+    if (optind < argc) {
+        std::fprintf(stderr, "gizzard: unexpected argument '%s'\n", argv[optind]);
+        return CommandLine::Bad;
+    }
+    return CommandLine::Run;
+}
+
+}  // namespace gz
