@@ -58,7 +58,7 @@ def cmake_build(build, targets, options=()):
     if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
         subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", *options],
                        check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2), "--target", *targets],
+    subprocess.run(["cmake", "--build", build, "-j", "2", "--target", *targets],
                    check=True, stdout=subprocess.DEVNULL)
 
 
