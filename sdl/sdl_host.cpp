@@ -106,6 +106,7 @@ void WindowHost::service(Console& con, std::int64_t c) {
         pacer_.rebase(c, real);
     }
     const bool idle = con.idle_polls() >= idle_after_polls;
+    if (idle) probe_.waiting(c);
     bool key_came = false;
     if (pacer_.wait_needed(c, real, idle) > 0) {
         key_came = wait(con, c, idle);
@@ -163,7 +164,7 @@ bool WindowHost::drain(Console& con) {
 
 void WindowHost::deliver(const KeyResult& r, Console& con, bool& delivered) {
     for (const std::string& k : r.keys) {
-        probe_.key_arrived(con.revision());
+        probe_.key_arrived(con.revision(), con.clock().now_ns());
         con.keys().push(k);
         delivered = true;
     }
