@@ -165,11 +165,14 @@ bool Presenter::canvas(Canvas& out) {
         SDL_FreeSurface(shadow_);
         shadow_ = nullptr;
     }
-    int w = s->w, h = s->h;
-    if (x11_size(window_, w, h)) {
-        w = std::min(w, s->w);
-        h = std::min(h, s->h);
+    if (s->w != surface_w_ || s->h != surface_h_) {
+        surface_w_ = s->w;
+        surface_h_ = s->h;
+        whole_ = true;
     }
+    if (whole_ && !x11_size(window_, real_w_, real_h_)) real_w_ = real_h_ = 0;
+    const int w = real_w_ > 0 ? std::min(real_w_, s->w) : s->w;
+    const int h = real_h_ > 0 ? std::min(real_h_, s->h) : s->h;
     out = {static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, w, h};
     const Area before = scaler_.picture();
     scaler_.layout(shown_.width, shown_.height, w, h);

@@ -45,6 +45,11 @@ private:
     SDL_Surface* shadow_ = nullptr;  // only when the window's surface is not 32-bit
     bool mapped_ = false;
     bool whole_ = true;
+    // The window's size as the X server has it, looked up when drawn whole.
+    int real_w_ = 0;
+    int real_h_ = 0;
+    int surface_w_ = 0;
+    int surface_h_ = 0;
     Scaler scaler_;
     Frame shown_;
     CursorState cursor_{};
