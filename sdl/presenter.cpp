@@ -84,10 +84,18 @@ std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::st
     SDL_GetDisplayUsableBounds(0, &usable);
     const int k = options.scale > 0 ? options.scale
                                     : window_multiple(usable.w, usable.h);
-    // The one place the window is made. It stays hidden until its first picture.
-    p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                      (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    // The one place the window is made. It stays hidden until its first
+    // picture. Where SDL will back its surface with a renderer, the window is
+    // made fit for OpenGL at once, so that the renderer need not make it again.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool direct = on_x11() && !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE);
+    if (!direct)
+        p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
+                                      flags | SDL_WINDOW_OPENGL);
+    if (!p->window_)
+        p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
+                                      flags);
     if (!p->window_) {
         error = SDL_GetError();
         return nullptr;
