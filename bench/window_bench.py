@@ -21,7 +21,7 @@ usage: bench/window_bench.py [--quick] [--runs N] [--seconds S] [--build DIR] [-
                needs are built there, and the latency build in DIR-latency
   --before DIR an older build (with DIR-latency beside it) measured in the same
                runs, for a before and after table
-  --load N     N processes that only spin while the tours are timed
+  --load N     the tour also timed with N more processes that only spin
   --out FILE   also write the report, as a README section, to FILE
 Runs under its own Xvfb (xvfb-run) when there is no display."""
 
@@ -310,8 +310,11 @@ def report(args, floors, results, speeds):
         f"≤ {FRAME_MS:.1f} (one frame)", one_frame)
     row("key to frame, walker step, ms", lambda r: [v for x in r["latencies"] for v in x.get("walk", [])], None,
         f"≤ {FRAME_MS:.1f} (one frame)", one_frame)
-    row(f"tour: real time beyond its console time, s{' (loaded)' if args.load else ''}",
-        lambda r: r["busy"], None, "≤ 0.5", lambda m, mx, fm: mx <= 0.5, 3)
+    row("tour: real time beyond its console time, s", lambda r: r["busy"], None, "≤ 0.5",
+        lambda m, mx, fm: mx <= 0.5, 3)
+    if args.load:
+        row(f"the same with {args.load} more processes spinning, s", lambda r: r["busy_loaded"], None, "≤ 0.5",
+            lambda m, mx, fm: mx <= 0.5, 3)
     within_1 = lambda m, mx, fm: mx <= 1  # noqa: E731
     for key, name in (("beep_length", "beep length error, % (220 ms)"), ("beep_pitch", "beep pitch error, % (800 Hz)"),
                       ("note_length", f"note length error, % ({NOTE_S * 1000:.1f} ms)"),
@@ -337,7 +340,8 @@ def report(args, floors, results, speeds):
         f"{args.seconds:g} s per wait. Latencies pool every press of every run. The floor is a minimal "
         "SDL program (`bench/empty_window.cpp`: a window, one presented frame, an open audio device) in "
         "the same conditions. Sound goes to SDL's disk driver in all. Load average at the start: "
-        f"{load}" + (f"; {args.load} spinning processes while the tours were timed." if args.load else "."),
+        f"{load} (other builds ran on the machine meanwhile)" +
+        (f"; the tour is also timed with {args.load} more processes spinning." if args.load else "."),
         "",
         f"| Figure | {head} | floor median | floor max | goal | met |",
         "|---|" + "---|" * (2 * len(programs) + 4),
@@ -383,20 +387,22 @@ def main():
     args.loadavg = os.getloadavg()
     presses = 5 if args.quick else 10
     floors = []
-    results = {k: {"tours": [], "latencies": [], "busy": []} for k in binaries}
+    results = {k: {"tours": [], "latencies": [], "busy": [], "busy_loaded": []} for k in binaries}
     with tempfile.TemporaryDirectory() as tmp:
         for _ in range(args.runs):
             floors.append(floor_run(tools, args.seconds))
             for k, (plain, probed) in binaries.items():
                 results[k]["tours"].append(tour_run(dict(tools, gizzard=plain), args.plan, args.seconds, tmp))
                 results[k]["latencies"].append(latency_run(dict(tools, gizzard_probe=probed), presses))
-                load = spinners(args.load)
-                try:
-                    results[k]["busy"].append(busy_run(tools, args.plan, probed))
-                finally:
-                    for s in load:
-                        s.kill()
-                        s.wait()
+                results[k]["busy"].append(busy_run(tools, args.plan, probed))
+                if args.load:
+                    load = spinners(args.load)
+                    try:
+                        results[k]["busy_loaded"].append(busy_run(tools, args.plan, probed))
+                    finally:
+                        for s in load:
+                            s.kill()
+                            s.wait()
     speeds = [headless_run(tools) for _ in range(args.runs)]
     report(args, floors, results, speeds)
 

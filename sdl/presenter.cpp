@@ -82,8 +82,7 @@ std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::st
     std::unique_ptr<Presenter> p(new Presenter);
     SDL_Rect usable{0, 0, 960, 720};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const int k = options.scale > 0 ? options.scale
-                                    : window_multiple(usable.w, usable.h);
+    const int k = options.scale > 0 ? options.scale : window_multiple(usable.w, usable.h);
     // The one place the window is made. It stays hidden until its first
     // picture. Where SDL will back its surface with a renderer, the window is
     // made fit for OpenGL at once, so that the renderer need not make it again.
@@ -132,10 +131,14 @@ void Presenter::toggle_fullscreen() {
         SDL_DisplayMode mode{};
         SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode);
         const Uint32 since = SDL_GetTicks();
-        int w = 0, h = 0;
         bool took = false;
-        while (!(took = x11_size(window_, w, h) && w == mode.w && h == mode.h) &&
-               !SDL_TICKS_PASSED(SDL_GetTicks(), since + 300)) {
+        for (;;) {
+            int w = 0, h = 0;
+            if (!x11_size(window_, w, h) || (w == mode.w && h == mode.h)) {
+                took = true;  // or no way to tell: SDL's word for it
+                break;
+            }
+            if (SDL_TICKS_PASSED(SDL_GetTicks(), since + 300)) break;
             SDL_PumpEvents();
             SDL_Delay(5);
         }
