@@ -70,22 +70,27 @@ def cmake_build(build, targets, options=()):
 # --- one process ---
 
 def cpu_ns(pid):
-    """CPU time of every thread of the process, in nanoseconds."""
-    total = 0
+    """CPU time of every thread of the process, and of its main thread, in nanoseconds."""
+    total = main = 0
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
+                ns = int(f.read().split()[0])
         except OSError:
-            pass
-    return total
+            continue
+        total += ns
+        if tid == str(pid):
+            main = ns
+    return total, main
 
 
 def idle_cpu_pct(pid, seconds):
-    c0, t0 = cpu_ns(pid), time.monotonic()
+    """Per cent of one core used by the whole process, and by its main thread."""
+    (c0, m0), t0 = cpu_ns(pid), time.monotonic()
     time.sleep(seconds)
-    c1, t1 = cpu_ns(pid), time.monotonic()
-    return (c1 - c0) / ((t1 - t0) * 1e9) * 100
+    (c1, m1), t1 = cpu_ns(pid), time.monotonic()
+    span = (t1 - t0) * 1e9
+    return (c1 - c0) / span * 100, (m1 - m0) / span * 100
 
 
 def peak_rss_mb(pid):
@@ -132,7 +137,8 @@ def floor_run(tools, seconds):
         if p.startup_ms is None:
             return {}
         time.sleep(1)
-        return {"startup_ms": p.startup_ms, "idle": idle_cpu_pct(p.proc.pid, seconds),
+        idle, main = idle_cpu_pct(p.proc.pid, seconds)
+        return {"startup_ms": p.startup_ms, "idle": idle, "main": main,
                 "rss_mb": peak_rss_mb(p.proc.pid)}
     finally:
         p.stop()
@@ -166,7 +172,7 @@ def tour_run(tools, plan, seconds, tmp):
                 press(ch)
             time.sleep(settle(console_s) + (0.2 if name else 0))
             if name:
-                result["idle"][name] = idle_cpu_pct(p.proc.pid, seconds)
+                result["idle"][name], result.setdefault("main", {})[name] = idle_cpu_pct(p.proc.pid, seconds)
         result["toured"] = Shot(p.wid).has(RED)  # YAY, after the right word
         result["rss_mb"] = peak_rss_mb(p.proc.pid)
         press(" ")
@@ -301,6 +307,8 @@ def report(args, floors, results, speeds):
     for n in names:
         row(f"idle CPU %, {n}", lambda r, n=n: [t["idle"].get(n) for t in r["tours"]], floor_idle,
             "≤ floor + 0.1", lambda m, mx, fm: fm is None or m <= fm + 0.1)
+    row("idle CPU %, main thread alone, worst wait", lambda r: [max(t.get("main", {}).values(), default=None)
+                                                               for t in r["tours"]], [f.get("main") for f in floors], "—", None)
     row("exec to first frame, ms", lambda r: [t.get("startup_ms") for t in r["tours"]],
         [f.get("startup_ms") for f in floors], "≤ floor", lambda m, mx, fm: fm is None or m <= fm, 1)
     row("peak resident memory after the tour, MB", lambda r: [t.get("rss_mb") for t in r["tours"]],
