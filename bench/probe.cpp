@@ -8,9 +8,15 @@
 //   probe close NAME
 //       asks the window to close as a window manager's close button does
 //       (WM_DELETE_WINDOW); prints the CLOCK_MONOTONIC time it was sent
+//   probe saver
+//       prints the screen saver's state: on, off or disabled
+//   probe pointer
+//       prints the pointer's image: shown (some pixel not transparent) or hidden
 // Exit status 1 when the time runs out or there is no such window.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +122,23 @@ int command(Display* d, int argc, char** argv) {
         std::printf("%.6f\n", now_s());
         return 0;
     }
-    std::fprintf(stderr, "usage: probe wait NAME X Y RRGGBB MS | probe key NAME KEYSYM X Y RRGGBB MS | probe close NAME\n");
+    if (cmd == "saver" && argc == 2) {
+        XScreenSaverInfo* info = XScreenSaverAllocInfo();
+        if (!info || !XScreenSaverQueryInfo(d, DefaultRootWindow(d), info)) return 1;
+        std::printf("%s\n", info->state == ScreenSaverOn ? "on" : info->state == ScreenSaverOff ? "off" : "disabled");
+        XFree(info);
+        return 0;
+    }
+    if (cmd == "pointer" && argc == 2) {
+        XFixesCursorImage* img = XFixesGetCursorImage(d);
+        if (!img) return 1;
+        bool shown = false;
+        for (int i = 0; i < img->width * img->height; ++i) shown = shown || (img->pixels[i] >> 24) != 0;
+        std::printf("%s\n", shown ? "shown" : "hidden");
+        XFree(img);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: probe wait NAME X Y RRGGBB MS | probe key NAME KEYSYM X Y RRGGBB MS | probe close NAME"
+                         " | probe saver | probe pointer\n");
     return 2;
 }

@@ -6,18 +6,23 @@ figure.
 
   idle CPU (% of one core) at every wait for a key of a full tour
   time from exec to the first frame, and peak resident memory after the tour
-  key-to-frame latency for a menu key and a walker step (a build with the
-  host's latency probe, GIZZARD_LATENCY_PROBE)
+  key-to-frame latency for a menu key and a walker step, and how much longer
+  than its console time a tour takes in real time (a build with the host's
+  latency probe, GIZZARD_LATENCY_PROBE)
   tone length and pitch, from the tour's sound recorded by SDL's disk driver
   headless speed: console seconds simulated per real second over the tour
 
-usage: bench/window_bench.py [--quick] [--runs N] [--seconds S] [--build DIR] [--out FILE]
-  --quick     one run, 2 s per wait (for CI)
-  --runs N    runs of each measurement (default 3)
-  --seconds S seconds of idle CPU per wait (default 5)
-  --build DIR the build to measure (default build/); the targets the bench
-              needs are built there, and the latency build in DIR-latency
-  --out FILE  also write the report, as a README section, to FILE
+usage: bench/window_bench.py [--quick] [--runs N] [--seconds S] [--build DIR] [--before DIR]
+                             [--load N] [--out FILE]
+  --quick      one run, 2 s per wait (for CI)
+  --runs N     runs of each measurement (default 3), the programs taking turns
+  --seconds S  seconds of idle CPU per wait (default 5)
+  --build DIR  the build to measure (default build/); the targets the bench
+               needs are built there, and the latency build in DIR-latency
+  --before DIR an older build (with DIR-latency beside it) measured in the same
+               runs, for a before and after table
+  --load N     the tour also timed with N more processes that only spin
+  --out FILE   also write the report, as a README section, to FILE
 Runs under its own Xvfb (xvfb-run) when there is no display."""
 
 import argparse
@@ -58,29 +63,34 @@ def cmake_build(build, targets, options=()):
     if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
         subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", *options],
                        check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2), "--target", *targets],
+    subprocess.run(["cmake", "--build", build, "-j", "2", "--target", *targets],
                    check=True, stdout=subprocess.DEVNULL)
 
 
 # --- one process ---
 
 def cpu_ns(pid):
-    """CPU time of every thread of the process, in nanoseconds."""
-    total = 0
+    """CPU time of every thread of the process, and of its main thread, in nanoseconds."""
+    total = main = 0
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                total += int(f.read().split()[0])
+                ns = int(f.read().split()[0])
         except OSError:
-            pass
-    return total
+            continue
+        total += ns
+        if tid == str(pid):
+            main = ns
+    return total, main
 
 
 def idle_cpu_pct(pid, seconds):
-    c0, t0 = cpu_ns(pid), time.monotonic()
+    """Per cent of one core used by the whole process, and by its main thread."""
+    (c0, m0), t0 = cpu_ns(pid), time.monotonic()
     time.sleep(seconds)
-    c1, t1 = cpu_ns(pid), time.monotonic()
-    return (c1 - c0) / ((t1 - t0) * 1e9) * 100
+    (c1, m1), t1 = cpu_ns(pid), time.monotonic()
+    span = (t1 - t0) * 1e9
+    return (c1 - c0) / span * 100, (m1 - m0) / span * 100
 
 
 def peak_rss_mb(pid):
@@ -127,7 +137,8 @@ def floor_run(tools, seconds):
         if p.startup_ms is None:
             return {}
         time.sleep(1)
-        return {"startup_ms": p.startup_ms, "idle": idle_cpu_pct(p.proc.pid, seconds),
+        idle, main = idle_cpu_pct(p.proc.pid, seconds)
+        return {"startup_ms": p.startup_ms, "idle": idle, "main": main,
                 "rss_mb": peak_rss_mb(p.proc.pid)}
     finally:
         p.stop()
@@ -161,7 +172,7 @@ def tour_run(tools, plan, seconds, tmp):
                 press(ch)
             time.sleep(settle(console_s) + (0.2 if name else 0))
             if name:
-                result["idle"][name] = idle_cpu_pct(p.proc.pid, seconds)
+                result["idle"][name], result.setdefault("main", {})[name] = idle_cpu_pct(p.proc.pid, seconds)
         result["toured"] = Shot(p.wid).has(RED)  # YAY, after the right word
         result["rss_mb"] = peak_rss_mb(p.proc.pid)
         press(" ")
@@ -173,6 +184,30 @@ def tour_run(tools, plan, seconds, tmp):
         p.stop()
     result.update(tone_errors(audio))
     return result
+
+
+def busy_run(tools, plan, binary):
+    """The tour with the probe build: the real time beyond the console time,
+    in seconds, summed over every stretch from a key to the next wait."""
+    with tempfile.NamedTemporaryFile("w+") as err:
+        p = Started(tools, [binary], "GIZZARD", "0000aa", stderr=err)
+        try:
+            if not p.wid:
+                return None
+            for ch, console_s, name in plan:
+                if ch is not None:
+                    press(ch)
+                time.sleep(settle(console_s) + (0.2 if name else 0))
+        finally:
+            p.stop()
+        err.seek(0)
+        pairs = [tuple(map(float, line.split()[1:3])) for line in err if line.startswith("gizzard-busy:")]
+    return sum(real - console for console, real in pairs) / 1000 if pairs else None
+
+
+def spinners(n):
+    code = "while True: pass"
+    return [subprocess.Popen([sys.executable, "-c", code]) for _ in range(n)]
 
 
 def tone_errors(path):
@@ -248,52 +283,76 @@ def machine():
             f"Linux {platform.release()}, SDL {sdl or '?'}, {display}")
 
 
-def report(args, floors, tours, latencies, speeds):
+def report(args, floors, results, speeds):
+    """results: {"now": {...}, "before": {...}}, each with tours, latencies, busy."""
     rows, misses = [], []
+    programs = [k for k in ("now", "before") if k in results]
 
-    def row(name, ours, floor, target, ok, digits=2):
-        m, mx = stats(ours)
+    def row(name, pick, floor, target, ok, digits=2):
+        """pick(result) gives a program's values; ok(median, max, floor median) judges the present build."""
+        cells = []
+        for k in programs:
+            m, mx = stats(pick(results[k]))
+            cells += [fmt(m, digits), fmt(mx, digits)]
+            if k == "now":
+                now_m, now_mx = m, mx
         fm, fmx = stats(floor) if floor is not None else (None, None)
-        met = "—" if ok is None or m is None else ("yes" if ok(m, mx, fm) else "no")
+        met = "—" if ok is None or now_m is None else ("yes" if ok(now_m, now_mx, fm) else "no")
         if met == "no":
             misses.append(name)
-        rows.append(f"| {name} | {fmt(m, digits)} | {fmt(mx, digits)} | {fmt(fm, digits)} | {fmt(fmx, digits)} "
-                    f"| {target} | {met} |")
+        rows.append(f"| {name} | {' | '.join(cells)} | {fmt(fm, digits)} | {fmt(fmx, digits)} | {target} | {met} |")
 
     floor_idle = [f.get("idle") for f in floors]
     names = [n for _, _, n in args.plan if n]
     for n in names:
-        row(f"idle CPU %, {n}", [t["idle"].get(n) for t in tours], floor_idle,
-            "< 1, floor + 0.5", lambda m, mx, fm: m < 1 and (fm is None or m <= fm + 0.5))
-    row("exec to first frame, ms", [t.get("startup_ms") for t in tours], [f.get("startup_ms") for f in floors],
-        "floor + 20", lambda m, mx, fm: fm is None or m <= fm + 20, 1)
-    row("peak resident memory after the tour, MB", [t.get("rss_mb") for t in tours],
-        [f.get("rss_mb") for f in floors], "floor + 10", lambda m, mx, fm: fm is None or m <= fm + 10, 1)
+        row(f"idle CPU %, {n}", lambda r, n=n: [t["idle"].get(n) for t in r["tours"]], floor_idle,
+            "≤ floor + 0.1", lambda m, mx, fm: fm is None or m <= fm + 0.1)
+    row("idle CPU %, main thread alone, worst wait", lambda r: [max(t.get("main", {}).values(), default=None)
+                                                               for t in r["tours"]], [f.get("main") for f in floors], "—", None)
+    row("exec to first frame, ms", lambda r: [t.get("startup_ms") for t in r["tours"]],
+        [f.get("startup_ms") for f in floors], "≤ floor", lambda m, mx, fm: fm is None or m <= fm, 1)
+    row("peak resident memory after the tour, MB", lambda r: [t.get("rss_mb") for t in r["tours"]],
+        [f.get("rss_mb") for f in floors], "≤ 25", lambda m, mx, fm: mx <= 25, 1)
     one_frame = lambda m, mx, fm: mx <= FRAME_MS  # noqa: E731
-    row("key to frame, menu key, ms", [v for r in latencies for v in r.get("menu", [])], None,
+    row("key to frame, menu key, ms", lambda r: [v for x in r["latencies"] for v in x.get("menu", [])], None,
         f"≤ {FRAME_MS:.1f} (one frame)", one_frame)
-    row("key to frame, walker step, ms", [v for r in latencies for v in r.get("walk", [])], None,
+    row("key to frame, walker step, ms", lambda r: [v for x in r["latencies"] for v in x.get("walk", [])], None,
         f"≤ {FRAME_MS:.1f} (one frame)", one_frame)
+    row("tour: real time beyond its console time, s", lambda r: r["busy"], None, "≤ 0.5",
+        lambda m, mx, fm: mx <= 0.5, 3)
+    if args.load:
+        row(f"the same with {args.load} more processes spinning, s", lambda r: r["busy_loaded"], None, "≤ 0.5",
+            lambda m, mx, fm: mx <= 0.5, 3)
     within_1 = lambda m, mx, fm: mx <= 1  # noqa: E731
     for key, name in (("beep_length", "beep length error, % (220 ms)"), ("beep_pitch", "beep pitch error, % (800 Hz)"),
                       ("note_length", f"note length error, % ({NOTE_S * 1000:.1f} ms)"),
                       ("note_pitch", "note pitch error, % (1047/1175/1397/1760 Hz)")):
-        row(name, [t.get(key) for t in tours], None, "≤ 1", within_1, 3)
-    row("headless speed, console s per real s", speeds, None, "—", None, 0)
+        row(name, lambda r, key=key: [t.get(key) for t in r["tours"]], None, "≤ 1", within_1, 3)
+    row("headless speed, console s per real s", lambda r: speeds if r is results["now"] else [], None, "—", None, 0)
 
-    derailed = [i + 1 for i, t in enumerate(tours) if not t.get("toured") or t.get("tones") != TOUR_TONES]
+    derailed = [f"{k} {i + 1}" for k in programs for i, t in enumerate(results[k]["tours"])
+                if not t.get("toured") or t.get("tones") != TOUR_TONES]
     cmd = "python3 bench/window_bench.py" + (" --quick" if args.quick else
                                              f" --runs {args.runs} --seconds {args.seconds:g}")
+    if args.before:
+        cmd += " --before BEFORE"
+    if args.load:
+        cmd += f" --load {args.load}"
+    head = " | ".join(f"{'GIZZARD' if k == 'now' else 'before'} median | {'GIZZARD' if k == 'now' else 'before'} max"
+                      for k in programs)
+    load = ", ".join(f"{v:.1f}" for v in args.loadavg)
     lines = [
         "## Performance",
         "",
-        f"Measured on {machine()}; {args.runs} run(s) of each figure, idle CPU over "
+        f"Measured on {machine()}; {args.runs} run(s) of each figure, the programs taking turns, idle CPU over "
         f"{args.seconds:g} s per wait. Latencies pool every press of every run. The floor is a minimal "
         "SDL program (`bench/empty_window.cpp`: a window, one presented frame, an open audio device) in "
-        "the same conditions. Sound goes to SDL's disk driver in both.",
+        "the same conditions. Sound goes to SDL's disk driver in all. Load average at the start: "
+        f"{load} (other builds ran on the machine meanwhile)" +
+        (f"; the tour is also timed with {args.load} more processes spinning." if args.load else "."),
         "",
-        "| Figure | GIZZARD median | GIZZARD max | floor median | floor max | target | met |",
-        "|---|---|---|---|---|---|---|",
+        f"| Figure | {head} | floor median | floor max | goal | met |",
+        "|---|" + "---|" * (2 * len(programs) + 4),
         *rows,
         "",
         f"Reproduce: `{cmd}` (from the top of the tree, after a build in `build/`).",
@@ -301,7 +360,7 @@ def report(args, floors, tours, latencies, speeds):
     if misses:
         lines += ["", "Missed: " + "; ".join(misses) + "."]
     if derailed:
-        lines += ["", f"Warning: the window tour of run(s) {derailed} did not reach its end as planned "
+        lines += ["", f"Warning: the window tour of run(s) {', '.join(derailed)} did not reach its end as planned "
                       "(or its sound was not all recorded); those figures are doubtful."]
     text = "\n".join(lines) + "\n"
     print(text)
@@ -316,6 +375,8 @@ def main():
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--seconds", type=float, default=5)
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--before")
+    ap.add_argument("--load", type=int, default=0)
     ap.add_argument("--out")
     args = ap.parse_args()
     if args.quick:
@@ -324,17 +385,34 @@ def main():
     build = os.path.abspath(args.build)
     cmake_build(build, ["gizzard", "gizzard_xprobe", "gizzard-empty-window", "gizzard-headless-tour"])
     cmake_build(build + "-latency", ["gizzard"], ["-DGIZZARD_LATENCY_PROBE=ON"])
-    tools = {"gizzard": os.path.join(build, "gizzard"), "probe": os.path.join(build, "gizzard_xprobe"),
-             "empty": os.path.join(build, "gizzard-empty-window"), "tour": os.path.join(build, "gizzard-headless-tour"),
-             "gizzard_probe": os.path.join(build + "-latency", "gizzard")}
+    tools = {"probe": os.path.join(build, "gizzard_xprobe"),
+             "empty": os.path.join(build, "gizzard-empty-window"), "tour": os.path.join(build, "gizzard-headless-tour")}
+    binaries = {"now": (os.path.join(build, "gizzard"), os.path.join(build + "-latency", "gizzard"))}
+    if args.before:
+        before = os.path.abspath(args.before)
+        binaries["before"] = (os.path.join(before, "gizzard"), os.path.join(before + "-latency", "gizzard"))
     args.plan = read_plan(tools)
+    args.loadavg = os.getloadavg()
     presses = 5 if args.quick else 10
+    floors = []
+    results = {k: {"tours": [], "latencies": [], "busy": [], "busy_loaded": []} for k in binaries}
     with tempfile.TemporaryDirectory() as tmp:
-        floors = [floor_run(tools, args.seconds) for _ in range(args.runs)]
-        tours = [tour_run(tools, args.plan, args.seconds, tmp) for _ in range(args.runs)]
-    latencies = [latency_run(tools, presses) for _ in range(args.runs)]
+        for _ in range(args.runs):
+            floors.append(floor_run(tools, args.seconds))
+            for k, (plain, probed) in binaries.items():
+                results[k]["tours"].append(tour_run(dict(tools, gizzard=plain), args.plan, args.seconds, tmp))
+                results[k]["latencies"].append(latency_run(dict(tools, gizzard_probe=probed), presses))
+                results[k]["busy"].append(busy_run(tools, args.plan, probed))
+                if args.load:
+                    load = spinners(args.load)
+                    try:
+                        results[k]["busy_loaded"].append(busy_run(tools, args.plan, probed))
+                    finally:
+                        for s in load:
+                            s.kill()
+                            s.wait()
     speeds = [headless_run(tools) for _ in range(args.runs)]
-    report(args, floors, tours, latencies, speeds)
+    report(args, floors, results, speeds)
 
 
 if __name__ == "__main__":

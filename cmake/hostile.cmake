@@ -8,13 +8,13 @@ if(NOT BUILD_TESTING)
 endif()
 find_package(X11)
 find_library(GIZZARD_XTST_LIBRARY NAMES Xtst libXtst.so.6)
-if(NOT X11_FOUND OR NOT GIZZARD_XTST_LIBRARY)
-  message(STATUS "hostile window tests left out: Xlib or libXtst not found")
+if(NOT X11_FOUND OR NOT GIZZARD_XTST_LIBRARY OR NOT X11_Xss_FOUND OR NOT X11_Xfixes_FOUND)
+  message(STATUS "hostile window tests left out: Xlib, libXtst, libXss or libXfixes not found")
   return()
 endif()
 
 add_executable(gizzard_xprobe bench/probe.cpp)
-target_link_libraries(gizzard_xprobe PRIVATE X11::X11 ${GIZZARD_XTST_LIBRARY})
+target_link_libraries(gizzard_xprobe PRIVATE X11::X11 X11::Xss X11::Xfixes ${GIZZARD_XTST_LIBRARY})
 
 # Scenario and its time limit in seconds.
 set(GIZZARD_HOSTILE_TESTS flood 60 desktop 60 close 45 signals 45 no_audio 45 held_key 90 full_queue 60 closed_streams 60)

@@ -29,9 +29,14 @@ constexpr Area picture_area(int out_w, int out_h) {
 // the smooth step only shrinks and blends nothing but the pixel edges.
 constexpr int whole_factor(int source, int target) { return std::max(1, (target + source - 1) / source); }
 
-// Window size as a multiple of 320 by 240: 3 unless the usable desktop is smaller.
+// Room left on the desktop for a window manager's frame around the window.
+inline constexpr int frame_room_w = 32;
+inline constexpr int frame_room_h = 64;
+
+// Window size as a multiple of 320 by 240: the largest whole one that fits
+// the usable desktop with its frame, and at least 1.
 constexpr int window_multiple(int usable_w, int usable_h) {
-    return std::clamp(std::min(usable_w / 320, usable_h / 240), 1, 3);
+    return std::max(1, std::min((usable_w - frame_room_w) / 320, (usable_h - frame_room_h) / 240));
 }
 
 }  // namespace gz

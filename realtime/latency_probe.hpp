@@ -1,7 +1,9 @@
 // Key-to-frame latency for the window benchmark: in a build with
 // GIZZARD_LATENCY_PROBE the host reports, on standard error, the time from a
 // key's arrival to the first frame shown that differs from the screen at that
-// moment. In every other build it is empty and reads no clock.
+// moment, and, from a key's arrival to the next wait for a key, the console
+// time and the real time that passed. In every other build it is empty and
+// reads no clock.
 #pragma once
 
 #include <cstdint>
@@ -16,10 +18,21 @@ namespace gz {
 class LatencyProbe {
 public:
 #ifdef GIZZARD_LATENCY_PROBE
-    void key_arrived(std::uint64_t revision) {
+    void key_arrived(std::uint64_t revision, std::int64_t console_ns) {
+        if (!busy_since_) {
+            busy_since_ = now();
+            busy_console_ns_ = console_ns;
+        }
         if (key_at_) return;
         key_at_ = now();
         revision_ = revision;
+    }
+    // The program waits for a key again.
+    void waiting(std::int64_t console_ns) {
+        if (!busy_since_) return;
+        std::fprintf(stderr, "gizzard-busy: %.3f %.3f\n", static_cast<double>(console_ns - busy_console_ns_) / 1e6,
+                     static_cast<double>(now() - busy_since_) / 1e6);
+        busy_since_ = 0;
     }
     void frame_shown(std::uint64_t revision) {
         if (!key_at_ || revision == revision_) return;
@@ -35,8 +48,11 @@ private:
     }
     std::int64_t key_at_ = 0;
     std::uint64_t revision_ = 0;
+    std::int64_t busy_since_ = 0;
+    std::int64_t busy_console_ns_ = 0;
 #else
-    void key_arrived(std::uint64_t) {}
+    void key_arrived(std::uint64_t, std::int64_t) {}
+    void waiting(std::int64_t) {}
     void frame_shown(std::uint64_t) {}
 #endif
 };

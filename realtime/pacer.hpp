@@ -15,7 +15,7 @@ public:
     // it works, so that drawing is seen at its own speed; more while it only
     // polls for a key, so that waiting costs few wake-ups.
     static constexpr std::int64_t busy_slack_ns = 2'000'000;
-    static constexpr std::int64_t idle_slack_ns = 100'000'000;
+    static constexpr std::int64_t idle_slack_ns = 1'000'000'000;
     // Further behind than this, the mapping moves up to the present.
     static constexpr std::int64_t behind_limit_ns = 20'000'000;
 

@@ -1,9 +1,14 @@
-// The window and what it shows: whole-factor nearest scaling into a target
-// texture, then a linear scale into the 4:3 picture, so pixels stay crisp
-// and rows even at any window size.
+// The window and what it shows. The picture is scaled on the CPU into the
+// window's surface (on X an image in shared memory) and only the boxes that
+// changed since the last frame are drawn and sent. Where SDL cannot give a
+// window direct pixels (Wayland, or when acceleration is asked for), it backs
+// the same surface with a renderer of its own choice.
 #include "sdl/presenter.hpp"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+#include <cstring>
 
 #include "console/palette.hpp"
 #include "realtime/geometry.hpp"
@@ -39,125 +44,222 @@ bool init_video(std::string& error) {
     return false;
 }
 
+bool on_x11() { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
+
+// The size the X server gives the window. After a full-screen switch that no
+// window manager carried out, SDL believes in a size the window does not have.
+bool x11_size(SDL_Window* window, int& w, int& h) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using GetGeometry = int (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
+    static GetGeometry get_geometry = [] {
+        void* lib = SDL_LoadObject("libX11.so.6");
+        return lib ? reinterpret_cast<GetGeometry>(SDL_LoadFunction(lib, "XGetGeometry")) : nullptr;
+    }();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!get_geometry || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned uw = 0, uh = 0, border = 0, depth = 0;
+    if (!get_geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &uw, &uh, &border, &depth))
+        return false;
+    w = static_cast<int>(uw);
+    h = static_cast<int>(uh);
+    return true;
+#else
+    (void)window, (void)w, (void)h;
+    return false;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::string& error) {
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!init_video(error)) return nullptr;
+    // On X the surface is then an image in shared memory that SDL sends as
+    // it is; elsewhere SDL decides how to back it.
+    if (on_x11()) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     std::unique_ptr<Presenter> p(new Presenter);
     SDL_Rect usable{0, 0, 960, 720};
     SDL_GetDisplayUsableBounds(0, &usable);
     const int k = options.scale > 0 ? options.scale : window_multiple(usable.w, usable.h);
-    p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
-                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                      (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    // The one place the window is made. It stays hidden until its first
+    // picture. Where SDL will back its surface with a renderer, the window is
+    // made fit for OpenGL at once, so that the renderer need not make it again.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool direct = on_x11() && !SDL_GetHintBoolean(SDL_HINT_FRAMEBUFFER_ACCELERATION, SDL_FALSE);
+    if (!direct)
+        p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
+                                      flags | SDL_WINDOW_OPENGL);
+    if (!p->window_)
+        p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
+                                      flags);
     if (!p->window_) {
         error = SDL_GetError();
         return nullptr;
     }
-    SDL_SetWindowMinimumSize(p->window_, 320, 240);
-    p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (!p->renderer_) p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!p->renderer_) {
+    // Asked for now, where SDL may make its renderer (and a new window) for it.
+    if (!SDL_GetWindowSurface(p->window_)) {
         error = SDL_GetError();
         return nullptr;
     }
     set_window_icon(p->window_);
-    SDL_SetRenderDrawColor(p->renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(p->renderer_);
-    SDL_RenderPresent(p->renderer_);
+    SDL_SetWindowMinimumSize(p->window_, 320, 240);
+    p->pointer_for_mode();
     return p;
 }
 
 Presenter::~Presenter() {
-    drop_textures();
-    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (shadow_) SDL_FreeSurface(shadow_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Presenter::drop_textures() {
-    if (source_) SDL_DestroyTexture(source_);
-    if (scaled_) SDL_DestroyTexture(scaled_);
-    source_ = scaled_ = nullptr;
-    source_w_ = source_h_ = scaled_w_ = scaled_h_ = 0;
+bool Presenter::seen() const {
+    return !mapped_ || !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
 }
 
-void Presenter::lost_textures() { drop_textures(); }
+void Presenter::pointer_for_mode() const {
+    SDL_ShowCursor(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN ? SDL_DISABLE : SDL_ENABLE);
+}
 
 void Presenter::toggle_fullscreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
-namespace {
-
-// (Re)creates `tex` when it does not have the size w by h.
-bool ensure_texture(SDL_Renderer* renderer, SDL_Texture*& tex, int& tex_w, int& tex_h, int w, int h, int access,
-                    SDL_ScaleMode scale) {
-    if (tex && tex_w == w && tex_h == h) return true;
-    if (tex) SDL_DestroyTexture(tex);
-    tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, access, w, h);
-    if (!tex) return false;
-    SDL_SetTextureScaleMode(tex, scale);
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
-    tex_w = w;
-    tex_h = h;
-    return true;
-}
-
-}  // namespace
-
-// Textures for this frame size at the renderer's present output size.
-bool Presenter::prepare(int frame_w, int frame_h) {
-    int out_w = 0, out_h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &out_w, &out_h) != 0 || out_w <= 0 || out_h <= 0) return false;
-    const Area area = picture_area(out_w, out_h);
-    const int sw = frame_w * whole_factor(frame_w, area.w);
-    const int sh = frame_h * whole_factor(frame_h, area.h);
-    return ensure_texture(renderer_, source_, source_w_, source_h_, frame_w, frame_h, SDL_TEXTUREACCESS_STREAMING,
-                          SDL_ScaleModeNearest) &&
-           ensure_texture(renderer_, scaled_, scaled_w_, scaled_h_, sw, sh, SDL_TEXTUREACCESS_TARGET,
-                          SDL_ScaleModeLinear);
-}
-
-bool Presenter::upload(const Frame& frame) {
-    if (frame.width <= 0 || frame.height <= 0 || !prepare(frame.width, frame.height)) return false;
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(source_, nullptr, &pixels, &pitch) != 0) return false;
-    for (int y = 0; y < frame.height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        const std::uint8_t* from = frame.colours.data() + static_cast<std::size_t>(y) * frame.width;
-        for (int x = 0; x < frame.width; ++x) row[x] = 0xFF000000u | palette[from[x] & 15];
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && !full && on_x11()) {
+        // Full screen is the window manager's to grant: keep it only if the
+        // window really took the screen's size.
+        SDL_DisplayMode mode{};
+        SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode);
+        const Uint32 since = SDL_GetTicks();
+        bool took = false;
+        for (;;) {
+            int w = 0, h = 0;
+            if (!x11_size(window_, w, h) || (w == mode.w && h == mode.h)) {
+                took = true;  // or no way to tell: SDL's word for it
+                break;
+            }
+            if (SDL_TICKS_PASSED(SDL_GetTicks(), since + 300)) break;
+            SDL_PumpEvents();
+            SDL_Delay(5);
+        }
+        if (!took) SDL_SetWindowFullscreen(window_, 0);
     }
-    SDL_UnlockTexture(source_);
-    SDL_SetRenderTarget(renderer_, scaled_);
-    SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    pointer_for_mode();
+    whole_ = true;
+}
+
+// The buffer to draw into, laid out for the window's real size.
+bool Presenter::canvas(Canvas& out) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    if (!s) return false;
+    if (s->format->format != format_) {
+        format_ = s->format->format;
+        std::array<std::uint32_t, 16> mapped{};
+        const SDL_PixelFormat* f = s->format->BytesPerPixel == 4 ? s->format : nullptr;
+        SDL_PixelFormat* argb = f ? nullptr : SDL_AllocFormat(SDL_PIXELFORMAT_ARGB8888);
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            mapped[i] = SDL_MapRGB(f ? f : argb, static_cast<Uint8>(palette[i] >> 16),
+                                   static_cast<Uint8>(palette[i] >> 8), static_cast<Uint8>(palette[i]));
+        if (argb) SDL_FreeFormat(argb);
+        scaler_.set_palette(mapped);
+        whole_ = true;
+    }
+    SDL_Surface* target = s;
+    if (s->format->BytesPerPixel != 4) {
+        if (!shadow_ || shadow_->w != s->w || shadow_->h != s->h) {
+            if (shadow_) SDL_FreeSurface(shadow_);
+            shadow_ = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, SDL_PIXELFORMAT_ARGB8888);
+            if (!shadow_) return false;
+        }
+        target = shadow_;
+    } else if (shadow_) {
+        SDL_FreeSurface(shadow_);
+        shadow_ = nullptr;
+    }
+    if (s->w != surface_w_ || s->h != surface_h_) {
+        surface_w_ = s->w;
+        surface_h_ = s->h;
+        whole_ = true;
+    }
+    if (whole_ && !x11_size(window_, real_w_, real_h_)) real_w_ = real_h_ = 0;
+    const int w = real_w_ > 0 ? std::min(real_w_, s->w) : s->w;
+    const int h = real_h_ > 0 ? std::min(real_h_, s->h) : s->h;
+    out = {static_cast<std::uint32_t*>(target->pixels), target->pitch / 4, w, h};
+    const Area before = scaler_.picture();
+    scaler_.layout(shown_.width, shown_.height, w, h);
+    if (!(scaler_.picture() == before)) whole_ = true;
     return true;
 }
 
 void Presenter::show(const Frame& frame, const CursorState& cursor, std::uint32_t cursor_rgb) {
-    if (upload(frame)) present(cursor, cursor_rgb);
+    if (!mapped_) {
+        SDL_ShowWindow(window_);
+        mapped_ = true;
+        whole_ = true;
+    }
+    const Area changed = changed_box(frame, shown_);
+    if (frame.width != shown_.width || frame.height != shown_.height) whole_ = true;
+    shown_.width = frame.width;
+    shown_.height = frame.height;
+    shown_.colours = frame.colours;
+    draw(changed, cursor, cursor_rgb);
 }
 
 void Presenter::present(const CursorState& cursor, std::uint32_t cursor_rgb) {
-    if (!scaled_) return;
-    int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-    const Area a = picture_area(out_w, out_h);
-    const SDL_Rect dest{a.x, a.y, a.w, a.h};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, scaled_, nullptr, &dest);
-    if (cursor.visible) {
-        const Area c = cursor_area(cursor, source_w_, source_h_, a);
-        const SDL_Rect r{c.x, c.y, c.w, c.h};
-        SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(cursor_rgb >> 16), static_cast<Uint8>(cursor_rgb >> 8),
-                               static_cast<Uint8>(cursor_rgb), 255);
-        SDL_RenderFillRect(renderer_, &r);
+    if (mapped_) draw({}, cursor, cursor_rgb);
+}
+
+// Draws the picture where the frame's box changed, where the cursor was and
+// where it is now, or everywhere when the window needs it, and sends only that.
+void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint32_t cursor_rgb) {
+    Canvas c;
+    if (!canvas(c)) return;
+    const Area picture = scaler_.picture();
+    const Area cursor_box = cursor_area(cursor, shown_.width, shown_.height, picture);
+    Area boxes[3];
+    int count = 0;
+    if (whole_) {
+        const std::uint32_t black = SDL_MapRGB(SDL_GetWindowSurface(window_)->format, 0, 0, 0);
+        scaler_.draw_bars(c, shadow_ ? 0xFF000000u : black);
+        boxes[count++] = {0, 0, c.w, c.h};
+    } else {
+        const Area changed = scaler_.window_box(frame_box);
+        if (changed.w > 0) boxes[count++] = changed;
+        if (!(cursor == cursor_ && cursor_rgb == cursor_rgb_)) {
+            if (cursor_box_.w > 0) boxes[count++] = cursor_box_;
+            if (cursor_box.w > 0) boxes[count++] = cursor_box;
+        }
     }
-    SDL_RenderPresent(renderer_);
+    std::uint32_t cursor_colour = 0;
+    {
+        SDL_Surface* s = SDL_GetWindowSurface(window_);
+        const SDL_PixelFormat* f = shadow_ ? shadow_->format : s->format;
+        cursor_colour = SDL_MapRGB(f, static_cast<Uint8>(cursor_rgb >> 16), static_cast<Uint8>(cursor_rgb >> 8),
+                                   static_cast<Uint8>(cursor_rgb));
+    }
+    SDL_Rect rects[3];
+    for (int i = 0; i < count; ++i) {
+        const Area& b = boxes[i];
+        scaler_.draw(shown_, c, b);
+        const Area over = box_intersection(b, cursor_box);
+        for (int y = over.y; y < over.y + over.h; ++y)
+            std::fill_n(c.pixels + static_cast<std::ptrdiff_t>(y) * c.pitch + over.x, over.w, cursor_colour);
+        rects[i] = {b.x, b.y, b.w, b.h};
+    }
+    cursor_ = cursor;
+    cursor_box_ = cursor_box;
+    cursor_rgb_ = cursor_rgb;
+    whole_ = false;
+    if (count == 0) return;
+    if (shadow_) {
+        for (int i = 0; i < count; ++i) {
+            SDL_Rect r = rects[i];
+            SDL_BlitSurface(shadow_, &rects[i], SDL_GetWindowSurface(window_), &r);
+        }
+    }
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
 }
 
 }  // namespace gz

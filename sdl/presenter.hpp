@@ -1,16 +1,16 @@
 // The window and what it shows: a frame of palette colours scaled sharply
-// into a centred 4:3 picture with black bars.
+// into a centred 4:3 picture with black bars, drawn on the CPU into the
+// window's own surface, only where something changed.
 #pragma once
 
-#include "realtime/cursor.hpp"
-
-#include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
 #include <memory>
 #include <string>
 
 #include "console/frame.hpp"
+#include "realtime/cursor.hpp"
+#include "realtime/scaler.hpp"
 #include "sdl/sdl_host.hpp"
 
 namespace gz {
@@ -23,28 +23,39 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // A new picture, with the text cursor (if visible) in colour 0xRRGGBB over it.
+    // A new picture, with the text cursor (if visible) in colour 0xRRGGBB over
+    // it. The first one shows the window.
     void show(const Frame& frame, const CursorState& cursor, std::uint32_t cursor_rgb);
-    // The last picture again, with the cursor as it is now: cheap, for blinking.
+    // The last picture, with the cursor as it is now: only its cells are drawn.
     void present(const CursorState& cursor, std::uint32_t cursor_rgb);
     void toggle_fullscreen();
-    // The renderer lost its textures: make them again at the next show.
-    void lost_textures();
+    // The window was exposed or changed size: the next picture is drawn whole.
+    void invalidate() { whole_ = true; }
+    // Whether a picture shown now would be seen (not hidden, not minimised).
+    bool seen() const;
+    SDL_Window* window() const { return window_; }
 
 private:
     Presenter() = default;
-    bool prepare(int frame_w, int frame_h);
-    bool upload(const Frame& frame);
-    void drop_textures();
+    bool canvas(Canvas& out);
+    void draw(const Area& frame_box, const CursorState& cursor, std::uint32_t cursor_rgb);
+    void pointer_for_mode() const;
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* source_ = nullptr;  // the frame, one texel per pixel
-    SDL_Texture* scaled_ = nullptr;  // the frame blown up by whole factors
-    int source_w_ = 0;
-    int source_h_ = 0;
-    int scaled_w_ = 0;
-    int scaled_h_ = 0;
+    SDL_Surface* shadow_ = nullptr;  // only when the window's surface is not 32-bit
+    bool mapped_ = false;
+    bool whole_ = true;
+    // The window's size as the X server has it, looked up when drawn whole.
+    int real_w_ = 0;
+    int real_h_ = 0;
+    int surface_w_ = 0;
+    int surface_h_ = 0;
+    Scaler scaler_;
+    Frame shown_;
+    CursorState cursor_{};
+    Area cursor_box_{};
+    std::uint32_t cursor_rgb_ = 0;
+    std::uint32_t format_ = 0;
 };
 
 }  // namespace gz

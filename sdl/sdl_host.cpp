@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 
 #include "console/console.hpp"
@@ -19,6 +20,7 @@
 #include "realtime/latency_probe.hpp"
 #include "realtime/pacer.hpp"
 #include "sdl/presenter.hpp"
+#include "sdl/screenshot.hpp"
 
 namespace gz {
 
@@ -30,8 +32,8 @@ constexpr std::int64_t check_every_ns = 1 * ms_ns;
 // Real time between two looks at the event queue while the console does not wait.
 constexpr std::int64_t pump_every_ns = 4 * ms_ns;
 constexpr std::int64_t frame_ns = 1'000'000'000 / 60;
-// The longest single wait, so that a quit signal is noticed soon.
-constexpr std::int64_t longest_wait_ns = 100 * ms_ns;
+// The longest single wait: signals and window events end it sooner.
+constexpr std::int64_t longest_wait_ns = 1000 * ms_ns;
 // Empty polls in a row after which the program is taken to be waiting for a key.
 constexpr long idle_after_polls = 100;
 constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
@@ -81,6 +83,7 @@ private:
     std::int64_t next_show_ns(const Console& con, std::int64_t real) const;
     void maybe_show(Console& con, std::int64_t real);
     void show(Console& con, std::int64_t real);
+    void screenshot(const Frame& frame);
 
     std::unique_ptr<Presenter> presenter_;
     std::unique_ptr<AudioOut> audio_;
@@ -106,6 +109,7 @@ void WindowHost::service(Console& con, std::int64_t c) {
         pacer_.rebase(c, real);
     }
     const bool idle = con.idle_polls() >= idle_after_polls;
+    if (idle) probe_.waiting(c);
     bool key_came = false;
     if (pacer_.wait_needed(c, real, idle) > 0) {
         key_came = wait(con, c, idle);
@@ -164,11 +168,26 @@ bool WindowHost::drain(Console& con) {
 void WindowHost::deliver(const KeyResult& r, Console& con, bool& delivered) {
     const KeyInlet::Taken taken = inlet_.offer(r, con.keys(), con.clock().now_ns());
     if (taken.queued > 0) {
-        probe_.key_arrived(con.revision());
+        probe_.key_arrived(con.revision(), con.clock().now_ns());
         delivered = true;
     }
     if (taken.bell && audio_) audio_->add(*taken.bell);
     if (r.toggle_fullscreen) presenter_->toggle_fullscreen();
+    if (r.screenshot) {
+        Frame shot;
+        make_frame(con, shot);
+        screenshot(shot);
+    }
+}
+
+// The picture as a file, and where it went on standard error.
+void WindowHost::screenshot(const Frame& frame) {
+    std::string error;
+    const std::filesystem::path path = save_screenshot(frame, error);
+    if (path.empty())
+        std::fprintf(stderr, "gizzard: cannot save a screenshot: %s\n", error.c_str());
+    else
+        std::fprintf(stderr, "gizzard: screenshot saved to %s\n", path.c_str());
 }
 
 bool WindowHost::handle(const SDL_Event& e, Console& con) {
@@ -178,13 +197,10 @@ bool WindowHost::handle(const SDL_Event& e, Console& con) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                presenter_->invalidate();
                 redraw_ = true;
-            break;
-        case SDL_RENDER_TARGETS_RESET:
-        case SDL_RENDER_DEVICE_RESET:
-            presenter_->lost_textures();
-            redraw_ = true;
+            }
             break;
         default:
             break;
@@ -195,6 +211,7 @@ bool WindowHost::handle(const SDL_Event& e, Console& con) {
 }
 
 bool WindowHost::changed(const Console& con, std::int64_t real) const {
+    if (!presenter_->seen()) return false;  // hidden or minimised: nothing to show
     return redraw_ || con.revision() != shown_revision_ || cursor_state(con, real) != shown_cursor_;
 }
 
@@ -202,7 +219,7 @@ bool WindowHost::changed(const Console& con, std::int64_t real) const {
 std::int64_t WindowHost::next_show_ns(const Console& con, std::int64_t real) const {
     std::int64_t at = never;
     if (changed(con, real)) at = last_show_ + frame_ns;
-    if (!con.graphics() && con.reading_line()) at = std::min(at, next_blink_ns(real));
+    if (!con.graphics() && con.reading_line() && presenter_->seen()) at = std::min(at, next_blink_ns(real));
     return std::max(at, real);
 }
 
@@ -237,18 +254,20 @@ void WindowHost::hold() {
                 return;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
-                presenter_->show(frame_, {}, 0);
-                break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET:
-                presenter_->lost_textures();
-                presenter_->show(frame_, {}, 0);
+                presenter_->invalidate();
+                if (presenter_->seen()) presenter_->show(frame_, {}, 0);
                 break;
             case SDL_KEYDOWN: {
                 if (e.key.repeat || !SDL_TICKS_PASSED(e.key.timestamp, since)) break;
                 if (is_modifier(e.key.keysym.scancode)) break;
-                if (mapper_.feed(e).toggle_fullscreen) {
+                const KeyResult r = mapper_.feed(e);
+                if (r.toggle_fullscreen) {
                     presenter_->toggle_fullscreen();
+                    presenter_->show(frame_, {}, 0);
+                    break;
+                }
+                if (r.screenshot) {
+                    screenshot(frame_);
                     break;
                 }
                 return;

@@ -23,12 +23,13 @@ TEST(SdlWindow, PictureIsTheLargestCentred4By3Rectangle) {
     EXPECT_EQ(whole_factor(640, 320), 1);
 }
 
-TEST(SdlWindow, WindowOpensAtThreeTimes320By240UnlessTheDesktopIsSmaller) {
-    EXPECT_EQ(window_multiple(1920, 1040), 3);
-    EXPECT_EQ(window_multiple(1280, 720), 3);
-    EXPECT_EQ(window_multiple(1280, 719), 2);
-    EXPECT_EQ(window_multiple(1024, 700), 2);
-    EXPECT_EQ(window_multiple(800, 480), 2);
+TEST(SdlWindow, WindowOpensAtTheLargestWhole320By240ThatFitsWithItsFrame) {
+    EXPECT_EQ(window_multiple(1920, 1080), 4);  // 1280x960
+    EXPECT_EQ(window_multiple(1920, 1040), 4);
+    EXPECT_EQ(window_multiple(3840, 2160), 8);  // 2560x1920
+    EXPECT_EQ(window_multiple(1280, 1024), 3);  // 1280 wide leaves no room for a frame
+    EXPECT_EQ(window_multiple(1312, 1024), 4);
+    EXPECT_EQ(window_multiple(1024, 768), 2);
     EXPECT_EQ(window_multiple(640, 400), 1);
     EXPECT_EQ(window_multiple(200, 100), 1);
 }
@@ -48,8 +49,8 @@ TEST(SdlWindow, RealTimeFollowsTheClockAndNeverCatchesUpInABurst) {
     EXPECT_EQ(p.wait_needed(1 * ms, 1000 * ms, false), 0);
     EXPECT_EQ(p.wait_needed(5 * ms, 1000 * ms, false), 5 * ms);
     EXPECT_EQ(p.wait_needed(5 * ms, 1000 * ms, true), 0);
-    EXPECT_EQ(p.wait_needed(50 * ms, 1000 * ms, true), 0);
-    EXPECT_EQ(p.wait_needed(150 * ms, 1000 * ms, true), 150 * ms);
+    EXPECT_EQ(p.wait_needed(500 * ms, 1000 * ms, true), 0);
+    EXPECT_EQ(p.wait_needed(1500 * ms, 1000 * ms, true), 1500 * ms);
     // A little behind: no wait, the mapping stays.
     EXPECT_EQ(p.wait_needed(10 * ms, 1015 * ms, false), 0);
     EXPECT_EQ(p.ahead(10 * ms, 1015 * ms), -5 * ms);

@@ -299,8 +299,8 @@ def no_audio(binary, probe, tmp):
     try:
         if not wid:
             return
+        t0 = time.monotonic()  # the press can come no sooner
         key("3")
-        t0 = time.monotonic()
         t1 = timed_shot(wid, prompt_shown, 15)
         beeps = 18 * BEEP
         if check(t1 is not None, "no sound device: the farewell reaches its prompt"):
@@ -308,8 +308,8 @@ def no_audio(binary, probe, tmp):
             check(0.9 * beeps <= took <= beeps + 0.7,
                   f"its 18 beeps take their {beeps:.2f} s (the prompt came after {took:.2f} s)")
         run(["xdotool", "type", "--delay", "30", "cheese"])
-        key("Return")
         t2 = time.monotonic()
+        key("Return")
         t3 = timed_shot(wid, lambda s: s.has(RED), 10)
         tune = 2 * NOTE
         if check(t3 is not None, "cheese: YAY is shown"):

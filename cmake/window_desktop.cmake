@@ -1,0 +1,21 @@
+# The desktop window tests: the window created once, the screen saver, full
+# screen with and without a window manager, the smallest size, the pointer,
+# minimised, a huge window's memory and the screenshot key, under xvfb-run.
+# They use gizzard_xprobe from the hostile tests; each skips itself (exit 77)
+# when xvfb-run is not installed.
+if(NOT TARGET gizzard_xprobe)
+  return()
+endif()
+
+set(GIZZARD_DESKTOP_TESTS start_once 45 screensaver 45 bare_fullscreen 60 screenshot 60 huge 120 window_manager 90)
+while(GIZZARD_DESKTOP_TESTS)
+  list(POP_FRONT GIZZARD_DESKTOP_TESTS scenario limit)
+  add_test(NAME desktop_${scenario}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/desktop.sh ${scenario}
+                   $<TARGET_FILE:gizzard> $<TARGET_FILE:gizzard_xprobe>)
+  set_tests_properties(desktop_${scenario} PROPERTIES
+    LABELS window
+    TIMEOUT ${limit}
+    SKIP_RETURN_CODE 77
+    RESOURCE_LOCK x_display)
+endwhile()

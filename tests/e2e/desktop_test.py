@@ -1,0 +1,286 @@
+#!/usr/bin/env python3
+"""GIZZARD as a desktop window: created once, the screen saver allowed, full
+screen with and without a window manager, the smallest size, the pointer,
+nothing drawn while minimised, memory after a huge window, and the
+screenshot key. Every wait is bounded; only the processes started here are
+stopped.
+
+usage: desktop_test.py start_once|screensaver|bare_fullscreen|screenshot|huge|window_manager
+                       path/to/gizzard path/to/probe"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from xwin import (BLUE, YELLOW, TITLE_BLUE, TITLE_YELLOW, LIGHT_BLUE, failures, check, run, wait_until,
+                  stable_window, window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact)
+
+
+def start(binary, tmp, env=None, cwd=None, at_menu=True):
+    """The program and its window, at the title or the main menu (the window None when it got not so far)."""
+    p = Program(binary, tmp, env, cwd=cwd)
+    wid = stable_window()
+    if not check(wid is not None, "the window appears"):
+        p.stop()
+        return p, None
+    run(["xdotool", "windowfocus", "--sync", wid])
+    if not check(shot_when(wid, title_shown, 15) is not None, "the title is shown"):
+        return p, None
+    if at_menu:
+        key("space")
+        if not check(shot_when(wid, menu_drawn) is not None, "a key: the main menu"):
+            return p, None
+    return p, wid
+
+
+def probe(tool, *args):
+    return run([tool, *args]).stdout.strip()
+
+
+def rss_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def main_thread_wakeups(pid):
+    with open(f"/proc/{pid}/task/{pid}/status") as f:
+        for line in f:
+            if line.startswith("voluntary_ctxt_switches:"):
+                return int(line.split()[1])
+    return 0
+
+
+def picture_right(wid, what):
+    s = shot_when(wid, lambda s: menu_exact(s) and s.bars_black(), 5)
+    return check(s is not None, f"{what}: the menu is exact and whole, between black bars")
+
+
+# --- the scenarios ---
+
+def start_once(binary, tool, tmp):
+    """The root's substructure events while the program starts: one window made and mapped, none taken away."""
+    log = os.path.join(tmp, "xev.txt")
+    with open(log, "w") as out:
+        xev = subprocess.Popen(["xev", "-root", "-event", "substructure"], stdout=out, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(0.5)
+        p, wid = start(binary, tmp, at_menu=False)
+        try:
+            time.sleep(0.5)
+        finally:
+            p.stop()
+    finally:
+        xev.terminate()
+        xev.wait()
+    with open(log) as f:
+        text = f.read()
+    counts = {e: len(re.findall(rf"^{e} event", text, re.M))
+              for e in ("CreateNotify", "MapNotify", "UnmapNotify", "DestroyNotify")}
+    print(f"note    at start: {counts}", flush=True)
+    check(counts["CreateNotify"] == 1 and counts["MapNotify"] == 1,
+          f"the window is created once and mapped once (got {counts['CreateNotify']} and {counts['MapNotify']})")
+    # The program was killed after the log had been read up to here: unmaps and destroys come only from that.
+    check(counts["UnmapNotify"] <= 1 and counts["DestroyNotify"] <= 1,
+          "no window is unmapped or destroyed while the program starts")
+
+
+def screensaver(binary, tool, tmp):
+    """With a 5 s saver timeout the X screen saver starts while the program waits at the main menu."""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid:
+            return
+        # Set while the program is connected: the server forgets it when its last client leaves.
+        run(["xset", "s", "5", "0"])
+        state = wait_until(lambda: probe(tool, "saver") == "on", 9, 0.25)
+        check(state is not None, f"the screen saver starts while the menu waits (state {probe(tool, 'saver')})")
+        check(p.proc.poll() is None, "the program still runs")
+    finally:
+        p.stop()
+        run(["xset", "s", "off"])
+
+
+def bare_fullscreen(binary, tool, tmp):
+    """No window manager: full screen is asked for and never granted; the
+    picture stays laid out for the window as it is."""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid:
+            return
+        run(["xdotool", "windowmove", wid, "0", "0"])
+        before = window_size(wid)
+        for n, keys in ((1, ["alt+Return"]), (2, ["alt+Return"]), (3, ["F11", "F11"])):
+            for k in keys:
+                key(k)
+                time.sleep(0.5)
+            check(window_size(wid) == before, f"toggle {n}: the window keeps its size {before} (got {window_size(wid)})")
+            picture_right(wid, f"toggle {n}")
+        key("2")
+        check(shot_when(wid, lambda s: s.console(135, 100, 320) == 0xAA0000, 10) is not None,
+              "keys still work: 2 shows the red trapezoid")
+        run(["xdotool", "mousemove", "300", "300"])
+        check(wait_until(lambda: probe(tool, "pointer") == "shown", 2) is not None,
+              "full screen never came: the pointer is still shown")
+    finally:
+        p.stop()
+
+
+def read_picture(path):
+    r = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, timeout=20)
+    size = subprocess.run(["identify", "-format", "%w %h", path], capture_output=True, text=True, timeout=20).stdout
+    return tuple(map(int, size.split())) if size else (0, 0), r.stdout
+
+
+def screenshot(binary, tool, tmp):
+    """F12 saves the title at 640x480 in the XDG pictures folder, or the current folder when there is none."""
+    home = os.path.join(tmp, "home")
+    pictures = os.path.join(home, "Bilder")
+    os.makedirs(os.path.join(home, ".config"))
+    os.makedirs(pictures)
+    with open(os.path.join(home, ".config", "user-dirs.dirs"), "w") as f:
+        f.write('# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR="$HOME/Desktop"\nXDG_PICTURES_DIR="$HOME/Bilder"\n')
+    bare = os.path.join(tmp, "bare")
+    cwd = os.path.join(tmp, "cwd")
+    os.makedirs(bare)
+    os.makedirs(cwd)
+    env_clear = {"XDG_PICTURES_DIR": "", "XDG_CONFIG_HOME": ""}
+    for what, env, folder in (("user-dirs.dirs", dict(env_clear, HOME=home), pictures),
+                              ("no pictures folder", dict(env_clear, HOME=bare), cwd)):
+        p, wid = start(binary, tmp, env, cwd=cwd, at_menu=False)
+        try:
+            if not wid:
+                continue
+            key("F12")
+            line = wait_until(lambda: re.search(r"^gizzard: screenshot saved to (.+)$", p.stderr(), re.M), 5)
+            if not check(line is not None, f"{what}: F12 names the file on standard error ({p.stderr()!r})"):
+                continue
+            path = line.group(1)
+            check(os.path.dirname(path) == folder and re.fullmatch(r"gizzard_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png",
+                                                                   os.path.basename(path)) is not None,
+                  f"{what}: a time-stamped PNG in {folder} (got {path})")
+            (w, h), rgb = read_picture(path)
+            check((w, h) == (640, 480), f"{what}: twice the console in its 4:3 shape, 640x480 (got {w}x{h})")
+            if len(rgb) == 640 * 480 * 3:
+                def at(x, y):  # the centre of console pixel (x, y) of the 320 by 200 title
+                    i = (int((y + 0.5) * 2.4) * 640 + 2 * x + 1) * 3
+                    return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2]
+                check(all(at(x, y) == BLUE for x, y in TITLE_BLUE) and
+                      all(at(x, y) == YELLOW for x, y in TITLE_YELLOW),
+                      f"{what}: the title's blue page and yellow logo at their pixels")
+            key("space")
+            check(shot_when(wid, menu_drawn) is not None, f"{what}: F12 is no key for the program; space still is")
+        finally:
+            p.stop()
+
+
+def huge(binary, tool, tmp):
+    """A 16000x12000 window and back: only the window's own picture grows, and the memory comes back."""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid:
+            return
+        run(["xdotool", "windowmove", wid, "0", "0"])
+        time.sleep(0.5)
+        normal = rss_mb(p.proc.pid)
+        run(["xdotool", "windowsize", wid, "16000", "12000"])
+        wait_until(lambda: window_size(wid) == (16000, 12000), 10)
+        time.sleep(3)
+        big = rss_mb(p.proc.pid)
+        run(["xdotool", "windowsize", wid, "960", "720"])
+        wait_until(lambda: window_size(wid) == (960, 720), 10)
+        time.sleep(2)
+        after = rss_mb(p.proc.pid)
+        print(f"note    resident memory: {normal:.1f} MB at 960x720, {big:.1f} MB at 16000x12000, "
+              f"{after:.1f} MB back at 960x720", flush=True)
+        # The window's own picture is 16000 x 12000 x 4 bytes = 732 MB; little else may grow.
+        check(big <= normal + 732 + 64, f"at 16000x12000 little beyond the window's picture ({big - normal:.0f} MB more)")
+        check(after <= normal + 16, f"back at 960x720 the memory returns ({after:.1f} MB against {normal:.1f} MB)")
+        picture_right(wid, "back at 960x720")
+    finally:
+        p.stop()
+
+
+def window_manager(binary, tool, tmp):
+    """Under a window manager (openbox): the smallest size, full screen and back, the pointer, minimised."""
+    wm_bin = shutil.which("openbox")
+    if not wm_bin:
+        print("note    openbox is not installed: window manager checks skipped (apt-get install openbox)")
+        return
+    wm = subprocess.Popen([wm_bin, "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        time.sleep(1)
+        p, wid = start(binary, tmp)
+        try:
+            if not wid:
+                return
+            before = window_size(wid)
+            run(["xdotool", "windowsize", wid, "100", "80"])
+            time.sleep(0.5)
+            w, h = window_size(wid)
+            check(w >= 320 and h >= 240, f"a 100x80 resize is refused: at least 320x240 (got {w}x{h})")
+            run(["xdotool", "windowsize", wid, *map(str, before)])
+            wait_until(lambda: window_size(wid) == before, 3)
+
+            screen = tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", run(["xdpyinfo"]).stdout).groups()))
+            run(["xdotool", "mousemove", "300", "300"])
+            key("alt+Return")
+            check(wait_until(lambda: window_size(wid) == screen, 3) is not None,
+                  f"alt+Return: full screen at {screen} (got {window_size(wid)})")
+            picture_right(wid, "full screen")
+            run(["xdotool", "mousemove", "310", "310"])
+            check(wait_until(lambda: probe(tool, "pointer") == "hidden", 2) is not None,
+                  "full screen: the pointer is hidden")
+            key("alt+Return")
+            check(wait_until(lambda: window_size(wid) == before, 3) is not None,
+                  f"alt+Return again: back at {before} (got {window_size(wid)})")
+            picture_right(wid, "windowed again")
+            run(["xdotool", "mousemove", "300", "300"])
+            check(wait_until(lambda: probe(tool, "pointer") == "shown", 2) is not None,
+                  "windowed: the pointer is shown")
+
+            key("3")  # the farewell; its prompt's cursor blinks
+            check(shot_when(wid, lambda s: s.has(LIGHT_BLUE), 20) is not None, "3: the farewell asks for a word")
+            time.sleep(0.5)
+            n0 = main_thread_wakeups(p.proc.pid)
+            time.sleep(3)
+            shown = main_thread_wakeups(p.proc.pid) - n0
+            run(["xdotool", "windowminimize", wid])
+            check(wait_until(lambda: "IsViewable" not in run(["xwininfo", "-id", wid]).stdout, 3) is not None,
+                  "the window is minimised")
+            time.sleep(0.5)
+            n0 = main_thread_wakeups(p.proc.pid)
+            time.sleep(3)
+            hidden = main_thread_wakeups(p.proc.pid) - n0
+            print(f"note    main thread wake-ups in 3 s at the prompt: {shown} shown, {hidden} minimised", flush=True)
+            check(hidden <= 6 and hidden < shown, "minimised, the blinking cursor draws nothing")
+        finally:
+            p.stop()
+    finally:
+        wm.terminate()
+        wm.wait()
+
+
+SCENARIOS = {"start_once": start_once, "screensaver": screensaver, "bare_fullscreen": bare_fullscreen,
+             "screenshot": screenshot, "huge": huge, "window_manager": window_manager}
+
+
+def main():
+    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
+        sys.exit(__doc__)
+    binary, tool = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    with tempfile.TemporaryDirectory() as tmp:
+        SCENARIOS[sys.argv[1]](binary, tool, tmp)
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
