@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <optional>
 
 #include "console/console.hpp"
 #include "console/frame.hpp"
@@ -71,6 +72,7 @@ public:
 
 private:
     void service(Console& con, std::int64_t c);
+    void follow_sound(std::int64_t real);
     bool wait(Console& con, std::int64_t c, bool idle);
     bool drain(Console& con);
     bool handle(const SDL_Event& e, Console& con);
@@ -102,6 +104,7 @@ void WindowHost::service(Console& con, std::int64_t c) {
         started_ = true;
         pacer_.rebase(c, real);
     }
+    follow_sound(real);
     const bool idle = con.idle_polls() >= idle_after_polls;
     bool key_came = false;
     if (pacer_.wait_needed(c, real, idle) > 0) {
@@ -121,6 +124,12 @@ void WindowHost::service(Console& con, std::int64_t c) {
     }
 }
 
+// While sound plays, the console keeps pace with the device rather than the wall clock.
+void WindowHost::follow_sound(std::int64_t real) {
+    if (!audio_) return;
+    if (const std::optional<std::int64_t> at = audio_->console_reached(real)) pacer_.device_reached(*at, real);
+}
+
 // Waits until real time has caught up with the console clock, showing frames
 // as they fall due and taking events as they come. True when a key ended the
 // wait early.
@@ -129,6 +138,7 @@ bool WindowHost::wait(Console& con, std::int64_t c, bool idle) {
     for (;;) {
         std::int64_t real = real_now();
         maybe_show(con, real);
+        follow_sound(real);
         const std::int64_t ahead = pacer_.ahead(c, real);
         if (ahead <= 0) break;
         const std::int64_t until = std::min({real + ahead, next_show_ns(con, real), real + longest_wait_ns});
@@ -165,6 +175,7 @@ void WindowHost::deliver(const KeyResult& r, Console& con, bool& delivered) {
         delivered = true;
     }
     if (r.toggle_fullscreen) presenter_->toggle_fullscreen();
+    if (r.toggle_mute && audio_) audio_->toggle_mute();
 }
 
 bool WindowHost::handle(const SDL_Event& e, Console& con) {
@@ -243,8 +254,13 @@ void WindowHost::hold() {
             case SDL_KEYDOWN: {
                 if (e.key.repeat || !SDL_TICKS_PASSED(e.key.timestamp, since)) break;
                 if (is_modifier(e.key.keysym.scancode)) break;
-                if (mapper_.feed(e).toggle_fullscreen) {
+                const KeyResult r = mapper_.feed(e);
+                if (r.toggle_fullscreen) {
                     presenter_->toggle_fullscreen();
+                    break;
+                }
+                if (r.toggle_mute) {
+                    if (audio_) audio_->toggle_mute();
                     break;
                 }
                 return;
