@@ -16,6 +16,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 from xwin import (RED, LIGHT_BLUE, YELLOW, RATE, check, failures, run, stable_window, Shot, shot_when, Program, key,
@@ -62,10 +63,47 @@ def piano(wid, moves, name):
     return check(press_until(wid, "space", games_menu_drawn, 40), f"{name}: back to the games menu after the tune")
 
 
-def at_prompt(wid):
-    """From the main menu to the farewell's prompt, after its eighteen bells."""
+def prompt_shown(s):
+    """The question mark of a prompt, in light blue, at the start of a row near the bottom."""
+    return any(s.cell_lit(row, 1, LIGHT_BLUE) for row in range(20, 26))
+
+
+class Writes:
+    """When the disk driver wrote what: the recording's size, looked at every
+    few milliseconds on the monotonic clock."""
+
+    def __init__(self, path):
+        self.path, self.seen, self.running = path, [], True
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def watch(self):
+        while self.running:
+            try:
+                self.seen.append((time.monotonic(), os.path.getsize(self.path) // 2))
+            except OSError:
+                pass
+            time.sleep(0.003)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+
+    def written_at(self, sample):
+        return next((t for t, n in self.seen if n >= sample), None)
+
+
+def at_prompt(wid, audio, timeline):
+    """From the main menu to the farewell's prompt, after its eighteen bells;
+    notes when the prompt was seen and when each sample was written."""
+    writes = Writes(audio) if audio else None
     key("3")
-    return check(shot_when(wid, lambda s: s.has(LIGHT_BLUE), 30) is not None, "the farewell asks for a word")
+    shown = shot_when(wid, prompt_shown, 30) is not None
+    timeline["prompt"] = time.monotonic()
+    if writes:
+        writes.stop()
+        timeline["writes"] = writes
+    return check(shown, "the farewell asks for a word")
 
 
 def word(text, settle):
@@ -74,7 +112,7 @@ def word(text, settle):
     time.sleep(settle)
 
 
-def drive(binary, tmp, scenes, env):
+def drive(binary, tmp, scenes, env, timeline):
     p = Program(binary, tmp, env=env)
     try:
         wid = stable_window()
@@ -97,7 +135,7 @@ def drive(binary, tmp, scenes, env):
             if not check(shot_when(wid, menu_drawn) is not None, "back to the main menu"):
                 return None
         if "farewell" in scenes or "mute" in scenes:
-            if not at_prompt(wid):
+            if not at_prompt(wid, None if "SDL_AUDIODRIVER" in env else p.audio, timeline):
                 return None
             if "mute" in scenes:
                 key("F10")
@@ -141,7 +179,7 @@ def check_tune(name, notes, after_last):
     return gaps
 
 
-def analyse(path, scenes):
+def analyse(path, scenes, timeline):
     runs = sound_runs(path)
     marked = silences(runs)
     bells = [(r, g) for r, g in marked if is_bell(r)]
@@ -170,6 +208,17 @@ def analyse(path, scenes):
         print(f"   bells: silences {' '.join(f'{x * 1000:.1f}' for x in gaps)} ms", flush=True)
         check(all(g is not None and abs(g - BELL_GAP_S) <= TOLERANCE_S for g in gaps),
               f"bells in a row are {BELL_GAP_S * 1000:.0f} ms ± 3 apart")
+        writes = timeline.get("writes")
+        if writes and len(bells) >= 18:
+            # While they sound, the program keeps the device's time, not the
+            # wall clock's: the prompt after them shows once the device has
+            # written the last bell (to within a screenshot and a buffer).
+            last, _ = bells[17]
+            done = writes.written_at(last[0] + last[1])
+            late = timeline["prompt"] - done if done is not None else None
+            check(late is not None and -0.15 <= late <= 0.4,
+                  "the prompt after the bells shows when the device has played them "
+                  f"({'never written' if late is None else f'{late:+.2f} s'})")
         if "mute" in scenes and len(bells) == 28:
             # The ten muted bells still took their time: 2.5 s between the
             # last scolding bell and the first audible bell of the second word.
@@ -217,6 +266,7 @@ def main():
             env["SDL_DISKAUDIODELAY"] = str(args.delay)
         server = recorder = None
         recording = os.path.join(tmp, "recorded.raw")
+        timeline = {}
         if args.pulse:
             started = pulse_env(tmp)
             if started is None:
@@ -227,14 +277,14 @@ def main():
             recorder = subprocess.Popen(["parec", "-d", "gz.monitor", "--format=s16le", "--rate=48000",
                                          "--channels=1", "--raw", recording], env=penv)
         try:
-            audio = drive(binary, tmp, args.scenes, env)
+            audio = drive(binary, tmp, args.scenes, env, timeline)
         finally:
             for proc in (recorder, server):
                 if proc is not None:
                     proc.terminate()
                     proc.wait()
         if audio is not None:
-            analyse(recording if args.pulse else audio, args.scenes)
+            analyse(recording if args.pulse else audio, args.scenes, timeline)
     if failures:
         print(f"{len(failures)} tune check(s) failed")
         sys.exit(1)
