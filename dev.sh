@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 
 PACKAGES="cmake g++ make pkg-config libsdl2-dev libgtest-dev libpng-dev zlib1g-dev
 console-setup-linux xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
-clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot python3"
+clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot python3
+pulseaudio pulseaudio-utils"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 setup() {
