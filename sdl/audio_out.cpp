@@ -96,7 +96,10 @@ void AudioOut::add(const Tone& tone) {
 std::optional<std::int64_t> AudioOut::console_reached(std::int64_t real_ns) {
     SDL_LockAudioDevice(device_);
     locate(real_ns);
-    const std::optional<std::int64_t> at = scheduler_->console_reached();
+    std::optional<std::int64_t> at = scheduler_->console_reached();
+    // A device that has stopped asking for samples is not followed: the wall clock goes on.
+    const std::int64_t stalled_ns = std::max<std::int64_t>(200'000'000, 4 * callback_samples_ * 1'000'000'000LL / rate_);
+    if (callback_ns_ == 0 || real_ns - callback_ns_ > stalled_ns) at.reset();
     SDL_UnlockAudioDevice(device_);
     return at;
 }
