@@ -11,7 +11,8 @@ cd "$(dirname "$0")"
 # To build and run; the tests need the rest.
 RUN_PACKAGES="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-setup-linux"
 TEST_PACKAGES="libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
-clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot lintian python3 openbox"
+clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot lintian python3 openbox
+pulseaudio pulseaudio-utils"
 # The web page: its compiler, and the browser its test runs in.
 WEB_PACKAGES="emscripten chromium"
 JOBS=$(nproc 2>/dev/null || echo 2)

@@ -9,7 +9,8 @@ figure.
   key-to-frame latency for a menu key and a walker step, and how much longer
   than its console time a tour takes in real time (a build with the host's
   latency probe, GIZZARD_LATENCY_PROBE)
-  tone length and pitch, from the tour's sound recorded by SDL's disk driver
+  tone length and pitch, and the silences between the notes of a tune and
+  between bells in a row, from the tour's sound recorded by SDL's disk driver
   headless speed: console seconds simulated per real second over the tour
 
 usage: bench/window_bench.py [--quick] [--runs N] [--seconds S] [--build DIR] [--before DIR]
@@ -44,6 +45,7 @@ from xwin import RED, RATE, Shot, stable_window, run, sound_runs  # noqa: E402
 FRAME_MS = 1000 / 60
 BEEP_HZ, BEEP_S = 800.0, 0.220
 NOTE_S = 247 / 480 * 7 / 8
+BEEP_GAP_S, NOTE_GAP_S = 0.030, 247 / 480 / 8
 NOTES_HZ = (1047.0, 1175.0, 1397.0, 1760.0)
 TOUR_TONES = 10 + 6 + 18 + 10 + 2  # clock kicks, piano tune, farewell beeps, wrong word, c f
 KEY_NAMES = {" ": "space", "\r": "Return"}
@@ -226,6 +228,13 @@ def tone_errors(path):
         for what, err in (("length", abs(length / RATE / nominal_s - 1)), ("pitch", abs(freq / nominal_hz - 1))):
             k = f"{kind}_{what}"
             errors[k] = max(errors.get(k, 0.0), err * 100)
+    # The silence between two notes of a tune, and between two bells in a row.
+    for (first, length, freq), (after, _, freq2) in zip(runs, runs[1:]):
+        beep, beep2 = abs(freq - BEEP_HZ) < 50, abs(freq2 - BEEP_HZ) < 50
+        silence = (after - first - length) / RATE
+        if beep == beep2 and silence < 0.2:
+            k, nominal = ("beep_gap", BEEP_GAP_S) if beep else ("note_gap", NOTE_GAP_S)
+            errors[k] = max(errors.get(k, 0.0), abs(silence - nominal) * 1000)
     return errors
 
 
@@ -328,6 +337,10 @@ def report(args, floors, results, speeds):
                       ("note_length", f"note length error, % ({NOTE_S * 1000:.1f} ms)"),
                       ("note_pitch", "note pitch error, % (1047/1175/1397/1760 Hz)")):
         row(name, lambda r, key=key: [t.get(key) for t in r["tours"]], None, "≤ 1", within_1, 3)
+    within_3ms = lambda m, mx, fm: mx <= 3  # noqa: E731
+    for key, name in (("beep_gap", "silence between bells in a row, largest error, ms (30 ms)"),
+                      ("note_gap", f"silence after a note of a tune, largest error, ms ({NOTE_GAP_S * 1000:.1f} ms)")):
+        row(name, lambda r, key=key: [t.get(key) for t in r["tours"]], None, "≤ 3", within_3ms, 1)
     row("headless speed, console s per real s", lambda r: speeds if r is results["now"] else [], None, "—", None, 0)
 
     derailed = [f"{k} {i + 1}" for k in programs for i, t in enumerate(results[k]["tours"])

@@ -15,3 +15,27 @@ set_tests_properties(window_e2e_renderer PROPERTIES
   SKIP_RETURN_CODE 77
   RESOURCE_LOCK x_display
   ENVIRONMENT SDL_FRAMEBUFFER_ACCELERATION=1)
+
+# The tunes and bells as the sound device plays them, one device buffer size
+# (frames) per test, with SDL's disk driver at its own speed or, with a wait
+# per buffer (ms), faster or slower than the wall clock; and through a
+# PulseAudio server of the test's own.
+set(GIZZARD_TUNE_TESTS
+  2048 - "win loss farewell mute"
+  512 - win
+  1024 19 farewell        # the device 12 % fast
+  4096 100 "loss farewell")  # the device 15 % slow
+while(GIZZARD_TUNE_TESTS)
+  list(POP_FRONT GIZZARD_TUNE_TESTS frames delay scenes)
+  separate_arguments(scenes)
+  set(args --frames ${frames})
+  if(NOT delay STREQUAL "-")
+    list(APPEND args --delay ${delay})
+  endif()
+  add_test(NAME window_tunes_${frames} COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh ${args} $<TARGET_FILE:gizzard> ${scenes})
+  set_tests_properties(window_tunes_${frames} PROPERTIES
+    LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 RESOURCE_LOCK x_display)
+endwhile()
+add_test(NAME window_tunes_pulse COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> win farewell)
+set_tests_properties(window_tunes_pulse PROPERTIES
+  LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 RESOURCE_LOCK x_display)

@@ -143,17 +143,22 @@ std::string Console::poll_key() {
     return k;
 }
 
-void Console::sound(double frequency, std::int64_t length_ns) {
+void Console::sound(std::vector<Tone> tones) {
     busy();
-    if (length_ns <= 0) return;
-    host_.sound(Tone{clock_.now_ns(), frequency, length_ns});
-    advance(length_ns);
+    std::erase_if(tones, [](const Tone& t) { return t.length_ns <= 0; });
+    std::int64_t at = clock_.now_ns();
+    for (Tone& t : tones) {
+        t.start_ns = at;
+        at += t.length_ns;
+        host_.sound(t);
+    }
+    for (const Tone& t : tones) {
+        busy();
+        advance(t.length_ns);
+    }
 }
 
-void Console::beep() {
-    sound(cost::bell_hz, cost::bell_tone_ns);
-    sound(0, cost::bell_gap_ns);
-}
+void Console::beep() { sound({{0, cost::bell_hz, cost::bell_tone_ns}, {0, 0, cost::bell_gap_ns}}); }
 
 void Console::end_program() {
     host_.ended(*this);

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "console/clock.hpp"
+#include "console/host.hpp"
 #include "console/key_queue.hpp"
 #include "console/random.hpp"
 
 namespace gz {
 
-class Host;
 
 struct Cell {
     std::uint8_t ch = ' ';
@@ -108,8 +108,10 @@ public:
     // Charge the time of one drawing call that wrote `pixels` pixels.
     void charge_draw(long pixels);
     int clamp_colour(int colour) const;
-    // Puts one tone (frequency 0 = silence) on the speaker and waits for it.
-    void sound(double frequency, std::int64_t length_ns);
+    // Puts tones (frequency 0 = silence) on the speaker one after another from
+    // now: each gets its start, all go to the host at once, and the clock then
+    // passes through them one by one.
+    void sound(std::vector<Tone> tones);
 
 private:
     void reset_screen();

@@ -21,8 +21,12 @@ public:
     // into console.keys(), show the screen when a frame is due and it changed,
     // and (for a real-time host) wait until real time has caught up.
     virtual void sync(Console& console) = 0;
-    // A tone that starts now on the console clock; the console then advances
-    // its clock by the tone's length.
+    // A tone starting at tone.start_ns on the console clock, now or later.
+    // Tones come in the order they start, none before the end of the one
+    // before; one that starts where the previous one ends must follow it
+    // without a gap. A tune or a bell hands over all its tones at once, before
+    // the first is due, and the console then advances its clock through them
+    // one by one, calling sync as it goes.
     virtual void sound(const Tone& tone) = 0;
     // end_program was called; the screen keeps what it shows.
     virtual void ended(Console& console) = 0;

@@ -1,5 +1,7 @@
 // Tune strings and the bell: notes of octave 4 at a fixed tempo.
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/macro_reader.hpp"
@@ -16,6 +18,7 @@ constexpr std::array<double, 7> note_hz = {1760, 1976, 1047, 1175, 1319, 1397, 1
 
 void Console::play_tune(std::string_view text) {
     busy();
+    std::vector<Tone> tones;
     MacroReader in(text);
     while (!in.done()) {
         const char command = in.next();
@@ -24,10 +27,11 @@ void Console::play_tune(std::string_view text) {
         } else if (command >= 'A' && command <= 'G') {
             const std::int64_t note_ns = 247'000'000'000LL / (std::int64_t{tempo} * note_length_);
             const std::int64_t sounding = note_ns * 7 / 8;
-            sound(note_hz[command - 'A'], sounding);
-            sound(0, note_ns - sounding);
+            tones.push_back({0, note_hz[command - 'A'], sounding});
+            tones.push_back({0, 0, note_ns - sounding});
         }
     }
+    sound(std::move(tones));
 }
 
 }  // namespace gz

@@ -20,6 +20,11 @@ public:
     static constexpr std::int64_t behind_limit_ns = 20'000'000;
 
     void rebase(std::int64_t console_ns, std::int64_t real_ns) { offset_ = real_ns - console_ns; }
+    // While sound plays, real time follows the sound device's clock, which
+    // drifts from the wall clock: the host tells, as often as it looks, the
+    // console time the device has reached at `real_ns`. Once no sound plays
+    // the host stops telling, and real time goes on from the last mapping.
+    void device_reached(std::int64_t console_ns, std::int64_t real_ns) { rebase(console_ns, real_ns); }
     // How far the console is ahead of real time (negative: behind).
     std::int64_t ahead(std::int64_t console_ns, std::int64_t real_ns) const { return console_ns + offset_ - real_ns; }
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "console/console.hpp"
 #include "console/frame.hpp"
@@ -75,6 +76,7 @@ public:
 
 private:
     void service(Console& con, std::int64_t c);
+    void follow_sound(std::int64_t real);
     bool wait(Console& con, std::int64_t c, bool idle);
     bool drain(Console& con);
     bool handle(const SDL_Event& e, Console& con);
@@ -108,6 +110,7 @@ void WindowHost::service(Console& con, std::int64_t c) {
         started_ = true;
         pacer_.rebase(c, real);
     }
+    follow_sound(real);
     const bool idle = con.idle_polls() >= idle_after_polls;
     if (idle) probe_.waiting(c);
     bool key_came = false;
@@ -128,6 +131,12 @@ void WindowHost::service(Console& con, std::int64_t c) {
     }
 }
 
+// While sound plays, the console keeps pace with the device rather than the wall clock.
+void WindowHost::follow_sound(std::int64_t real) {
+    if (!audio_) return;
+    if (const std::optional<std::int64_t> at = audio_->console_reached(real)) pacer_.device_reached(*at, real);
+}
+
 // Waits until real time has caught up with the console clock, showing frames
 // as they fall due and taking events as they come. True when a key ended the
 // wait early.
@@ -136,6 +145,7 @@ bool WindowHost::wait(Console& con, std::int64_t c, bool idle) {
     for (;;) {
         std::int64_t real = real_now();
         maybe_show(con, real);
+        follow_sound(real);
         const std::int64_t ahead = pacer_.ahead(c, real);
         if (ahead <= 0) break;
         const std::int64_t until = std::min({real + ahead, next_show_ns(con, real), real + longest_wait_ns});
@@ -173,6 +183,7 @@ void WindowHost::deliver(const KeyResult& r, Console& con, bool& delivered) {
     }
     if (taken.bell && audio_) audio_->add(*taken.bell);
     if (r.toggle_fullscreen) presenter_->toggle_fullscreen();
+    if (r.toggle_mute && audio_) audio_->toggle_mute();
     if (r.screenshot) {
         Frame shot;
         make_frame(con, shot);
@@ -268,6 +279,10 @@ void WindowHost::hold() {
                 }
                 if (r.screenshot) {
                     screenshot(frame_);
+                    break;
+                }
+                if (r.toggle_mute) {
+                    if (audio_) audio_->toggle_mute();
                     break;
                 }
                 return;

@@ -158,7 +158,7 @@ TEST(ClockKick, EachKickBeepsThenPausesFiveHundredPasses) {
     b.type("k");
     const std::size_t before = b.tones().size();
     ASSERT_TRUE(b.run_until([&] { return b.tones().size() > before; }));
-    const Tone bell = b.tones().back();
+    const Tone bell = b.tones()[before];  // the bell, handed over with its gap
     EXPECT_EQ(bell.frequency, cost::bell_hz);
     EXPECT_EQ(b.con().pixel(kicking_leg.x, kicking_leg.y), white);
     // the leg comes down after the bell, its gap and 500 passes of the pause

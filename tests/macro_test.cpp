@@ -112,6 +112,45 @@ TEST(Tune, LengthIsKeptFromOneStringToTheNext) {
     EXPECT_EQ(t.host.tones[8].frequency, 1397);
 }
 
+// Notes when the host is handed each tone, and the clock at every sync.
+struct ClockedHost : FakeHost {
+    const Console* con = nullptr;
+    std::vector<std::int64_t> handed_at;
+    std::vector<std::int64_t> synced_at;
+    void sync(Console& c) override {
+        synced_at.push_back(c.clock().now_ns());
+        FakeHost::sync(c);
+    }
+    void sound(const Tone& t) override {
+        handed_at.push_back(con->clock().now_ns());
+        FakeHost::sound(t);
+    }
+};
+
+TEST(Tune, AllOfATunesTonesReachTheHostBeforeTheFirstIsDueThenTheClockPassesThemOneByOne) {
+    ClockedHost host;
+    Console con(host);
+    host.con = &con;
+    con.pause(10);
+    const std::int64_t start = con.clock().now_ns();
+    for (auto play : {+[](Console& c) { c.play_tune("l4 c f a f a d"); }, +[](Console& c) { c.beep(); }}) {
+        const std::int64_t from = con.clock().now_ns();
+        const std::size_t first = host.tones.size();
+        host.synced_at.clear();
+        play(con);
+        std::vector<std::int64_t> ends;
+        for (std::size_t i = first; i < host.tones.size(); ++i) {
+            const Tone& t = host.tones[i];
+            EXPECT_EQ(host.handed_at[i], from) << i;
+            EXPECT_EQ(t.start_ns, i == first ? from : host.tones[i - 1].start_ns + host.tones[i - 1].length_ns) << i;
+            ends.push_back(t.start_ns + t.length_ns);
+        }
+        EXPECT_EQ(host.synced_at, ends);
+    }
+    EXPECT_EQ(host.tones.size(), 14u);
+    EXPECT_EQ(con.clock().now_ns() - start, 6 * (247'000'000'000LL / 480) + cost::bell_tone_ns + cost::bell_gap_ns);
+}
+
 TEST(Tune, BeepsFollowOneAnotherAndTakeTheirTime) {
     TestConsole t;
     const auto start = t.con.clock().now_ns();

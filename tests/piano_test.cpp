@@ -58,10 +58,11 @@ void play(Bench& b, const std::string& keys) {
     ASSERT_TRUE(b.run_until_waiting());
 }
 
+// The start of the first tone added from now on (a tune hands over all its tones at once).
 std::int64_t tone_start_of_next(Bench& b) {
     const std::size_t before = b.tones().size();
     EXPECT_TRUE(b.run_until([&] { return b.tones().size() > before; }));
-    return b.tones().back().start_ns;
+    return b.tones().size() > before ? b.tones()[before].start_ns : -1;
 }
 
 // A tune of quarter notes at the start settings: 0.45 s of each note, then 0.064 s of silence.
