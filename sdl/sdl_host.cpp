@@ -13,13 +13,14 @@
 #include "console/console.hpp"
 #include "console/frame.hpp"
 #include "console/palette.hpp"
-#include "sdl/audio_out.hpp"
 #include "realtime/cursor.hpp"
+#include "realtime/host_timing.hpp"
 #include "realtime/key_inlet.hpp"
 #include "realtime/key_table.hpp"
-#include "sdl/key_map.hpp"
 #include "realtime/latency_probe.hpp"
 #include "realtime/pacer.hpp"
+#include "sdl/audio_out.hpp"
+#include "sdl/key_map.hpp"
 #include "sdl/presenter.hpp"
 #include "sdl/screenshot.hpp"
 
@@ -27,17 +28,9 @@ namespace gz {
 
 namespace {
 
-constexpr std::int64_t ms_ns = 1'000'000;
-// Console time between two looks at the real clock.
-constexpr std::int64_t check_every_ns = 1 * ms_ns;
+using namespace host_timing;
 // Real time between two looks at the event queue while the console does not wait.
 constexpr std::int64_t pump_every_ns = 4 * ms_ns;
-constexpr std::int64_t frame_ns = 1'000'000'000 / 60;
-// The longest single wait: signals and window events end it sooner.
-constexpr std::int64_t longest_wait_ns = 1000 * ms_ns;
-// Empty polls in a row after which the program is taken to be waiting for a key.
-constexpr long idle_after_polls = 100;
-constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
 std::int64_t real_now() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())

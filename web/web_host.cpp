@@ -6,6 +6,7 @@
 
 #include "console/console.hpp"
 #include "console/palette.hpp"
+#include "realtime/host_timing.hpp"
 #include "realtime/key_table.hpp"
 #include "web/page.hpp"
 
@@ -13,17 +14,10 @@ namespace gz {
 
 namespace {
 
-constexpr std::int64_t ms_ns = 1'000'000;
-// Console time between two looks at the real clock.
-constexpr std::int64_t check_every_ns = 1 * ms_ns;
+using namespace host_timing;
 // Real time the console may keep the page's thread while it does not wait:
 // keys and frames reach the page only when it has its thread.
 constexpr std::int64_t yield_every_ns = 8 * ms_ns;
-constexpr std::int64_t frame_ns = 1'000'000'000 / 60;
-constexpr std::int64_t longest_wait_ns = 1000 * ms_ns;
-// Empty polls in a row after which waiting may take longer looks.
-constexpr long idle_after_polls = 100;
-constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
 
 char letter_of(const std::string& key) {
     if (key.size() != 1) return 0;

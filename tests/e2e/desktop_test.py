@@ -12,11 +12,9 @@ import os
 import re
 import shutil
 import subprocess
-import sys
-import tempfile
 import time
 
-from xwin import (BLUE, YELLOW, TITLE_BLUE, TITLE_YELLOW, LIGHT_BLUE, failures, check, run, wait_until,
+from xwin import (run_scenario, BLUE, YELLOW, TITLE_BLUE, TITLE_YELLOW, LIGHT_BLUE, failures, check, run, wait_until,
                   stable_window, window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact)
 
 
@@ -271,16 +269,5 @@ SCENARIOS = {"start_once": start_once, "screensaver": screensaver, "bare_fullscr
              "screenshot": screenshot, "huge": huge, "window_manager": window_manager}
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
-        sys.exit(__doc__)
-    binary, tool = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    with tempfile.TemporaryDirectory() as tmp:
-        SCENARIOS[sys.argv[1]](binary, tool, tmp)
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        sys.exit(1)
-
-
 if __name__ == "__main__":
-    main()
+    run_scenario(__doc__, SCENARIOS)

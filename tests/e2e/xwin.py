@@ -7,6 +7,8 @@ import array
 import os
 import re
 import subprocess
+import sys
+import tempfile
 import time
 
 BLACK, BLUE, GREY, YELLOW, LIGHT_BLUE, RED = 0x000000, 0x0000AA, 0xAAAAAA, 0xFFFF55, 0x5555FF, 0xAA0000
@@ -243,3 +245,16 @@ def sound_runs(path, rate=RATE):
         runs.append((i, j - i, freq))
         i = j
     return runs
+
+
+def run_scenario(doc, scenarios):
+    """The command line of a scenario script: NAME path/to/gizzard path/to/tool;
+    exits 1 when a check failed."""
+    if len(sys.argv) != 4 or sys.argv[1] not in scenarios:
+        sys.exit(doc)
+    binary, tool = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    with tempfile.TemporaryDirectory() as tmp:
+        scenarios[sys.argv[1]](binary, tool, tmp)
+    if failures:
+        print(f"{len(failures)} check(s) failed")
+        sys.exit(1)

@@ -11,11 +11,10 @@ import re
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xwin import (GREY, LIGHT_BLUE, RED, failures, check, run, wait_until, stable_window,  # noqa: E402
+from xwin import (run_scenario, GREY, LIGHT_BLUE, RED, failures, check, run, wait_until, stable_window,  # noqa: E402
                   window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact,
                   games_menu_drawn, sound_runs, RATE)
 
@@ -240,6 +239,13 @@ def close(binary, probe, tmp):
             p.stop()
 
 
+def at_walk(wid):
+    """From the main menu into the walk, until the walker is shown."""
+    if not check(wid is not None and enter(wid, ["1", "5", "x"], None), "the walk was reached"):
+        return False
+    return check(shot_when(wid, walker_shown, 10) is not None, "the walker is shown")
+
+
 def enter(wid, keys, before_last):
     """Types the keys, each once the screen it goes to waits; before the last,
     waits until `before_last` holds."""
@@ -347,10 +353,7 @@ def held_key(binary, probe, tmp):
     about when the key is released, not work off a queue of repeats."""
     p, wid = start(binary, tmp)
     try:
-        if not wid or not enter(wid, ["1", "5", "x"], None):
-            check(False, "the walk was reached")
-            return
-        if not check(shot_when(wid, walker_shown, 10) is not None, "the walker is shown"):
+        if not at_walk(wid):
             return
         settled = picture_settles(wid, 0.5, 5)
         before = Shot(wid).data
@@ -379,10 +382,7 @@ def full_queue(binary, probe, tmp):
     same millisecond for an auto-repeat.)"""
     p, wid = start(binary, tmp)
     try:
-        if not wid or not enter(wid, ["1", "5", "x"], None):
-            check(False, "the walk was reached")
-            return
-        if not check(shot_when(wid, walker_shown, 10) is not None, "the walker is shown"):
+        if not at_walk(wid):
             return
         t0 = time.monotonic()
         r = subprocess.run(["xdotool", "type", "--delay", "0", "sh" * 200], capture_output=True, timeout=60)
@@ -443,16 +443,5 @@ SCENARIOS = {"flood": flood, "desktop": desktop, "close": close, "signals": sign
              "held_key": held_key, "full_queue": full_queue, "closed_streams": closed_streams}
 
 
-def main():
-    if len(sys.argv) != 4 or sys.argv[1] not in SCENARIOS:
-        sys.exit(__doc__)
-    binary, probe = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    with tempfile.TemporaryDirectory() as tmp:
-        SCENARIOS[sys.argv[1]](binary, probe, tmp)
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        sys.exit(1)
-
-
 if __name__ == "__main__":
-    main()
+    run_scenario(__doc__, SCENARIOS)
