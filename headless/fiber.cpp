@@ -45,9 +45,18 @@ void jump(ucontext_t& save, const ucontext_t& target) {
 
 std::unique_ptr<char[]> take_stack() {
     auto& spare = spare_stacks();
-    if (spare.empty()) return std::unique_ptr<char[]>(new char[stack_bytes]);
-    std::unique_ptr<char[]> s = std::move(spare.back());
-    spare.pop_back();
+    std::unique_ptr<char[]> s;
+    if (spare.empty()) {
+        s.reset(new char[stack_bytes]);
+    } else {
+        s = std::move(spare.back());
+        spare.pop_back();
+    }
+#ifdef GZ_FIBER_ASAN
+    // A stack from the heap or from an earlier fiber may still carry the
+    // sanitizer's marks of frames that were never returned from.
+    ASAN_UNPOISON_MEMORY_REGION(s.get(), stack_bytes);
+#endif
     return s;
 }
 
