@@ -46,6 +46,7 @@ FRAME_MS = 1000 / 60
 BEEP_HZ, BEEP_S = 800.0, 0.220
 NOTE_S = 247 / 480 * 7 / 8
 BEEP_GAP_S, NOTE_GAP_S = 0.030, 247 / 480 / 8
+BELLS_PER_LINE = 6  # the farewell's bells after each scolding line
 NOTES_HZ = (1047.0, 1175.0, 1397.0, 1760.0)
 TOUR_TONES = 10 + 6 + 18 + 10 + 2  # clock kicks, piano tune, farewell beeps, wrong word, c f
 KEY_NAMES = {" ": "space", "\r": "Return"}
@@ -229,9 +230,15 @@ def tone_errors(path):
             k = f"{kind}_{what}"
             errors[k] = max(errors.get(k, 0.0), err * 100)
     # The silence between two notes of a tune, and between two bells in a row.
+    # The tour's bells are the farewell's, six to each scolding line, and the
+    # line printed between two runs adds its own time to that silence.
+    bells_in_row = 0
     for (first, length, freq), (after, _, freq2) in zip(runs, runs[1:]):
         beep, beep2 = abs(freq - BEEP_HZ) < 50, abs(freq2 - BEEP_HZ) < 50
         silence = (after - first - length) / RATE
+        bells_in_row = bells_in_row + 1 if beep and beep2 and silence < 0.2 else 0
+        if beep and bells_in_row % BELLS_PER_LINE == 0:
+            continue
         if beep == beep2 and silence < 0.2:
             k, nominal = ("beep_gap", BEEP_GAP_S) if beep else ("note_gap", NOTE_GAP_S)
             errors[k] = max(errors.get(k, 0.0), abs(silence - nominal) * 1000)
@@ -338,7 +345,7 @@ def report(args, floors, results, speeds):
                       ("note_pitch", "note pitch error, % (1047/1175/1397/1760 Hz)")):
         row(name, lambda r, key=key: [t.get(key) for t in r["tours"]], None, "≤ 1", within_1, 3)
     within_3ms = lambda m, mx, fm: mx <= 3  # noqa: E731
-    for key, name in (("beep_gap", "silence between bells in a row, largest error, ms (30 ms)"),
+    for key, name in (("beep_gap", "silence between bells of one run, largest error, ms (30 ms)"),
                       ("note_gap", f"silence after a note of a tune, largest error, ms ({NOTE_GAP_S * 1000:.1f} ms)")):
         row(name, lambda r, key=key: [t.get(key) for t in r["tours"]], None, "≤ 3", within_3ms, 1)
     row("headless speed, console s per real s", lambda r: speeds if r is results["now"] else [], None, "—", None, 0)

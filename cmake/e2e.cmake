@@ -22,9 +22,9 @@ set_tests_properties(window_e2e_renderer PROPERTIES
 # PulseAudio server of the test's own.
 set(GIZZARD_TUNE_TESTS
   2048 - "win loss farewell mute"
-  512 - win
-  1024 19 farewell        # the device 12 % fast
-  4096 100 "loss farewell")  # the device 15 % slow
+  512 - "win loss farewell"
+  1024 19 "win loss farewell"    # the device 12 % fast
+  4096 100 "win loss farewell")  # the device 15 % slow
 while(GIZZARD_TUNE_TESTS)
   list(POP_FRONT GIZZARD_TUNE_TESTS frames delay scenes)
   separate_arguments(scenes)
@@ -36,6 +36,6 @@ while(GIZZARD_TUNE_TESTS)
   set_tests_properties(window_tunes_${frames} PROPERTIES
     LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 RESOURCE_LOCK x_display)
 endwhile()
-add_test(NAME window_tunes_pulse COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> win farewell)
+add_test(NAME window_tunes_pulse COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> win loss farewell)
 set_tests_properties(window_tunes_pulse PROPERTIES
   LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 RESOURCE_LOCK x_display)

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """GIZZARD as a desktop window: created once, the screen saver allowed, full
 screen with and without a window manager, the smallest size, the pointer,
-nothing drawn while minimised, memory after a huge window, and the
-screenshot key. Every wait is bounded; only the processes started here are
+nothing drawn while minimised, memory after a huge window, the screenshot
+key, and the options --scale, --fullscreen and --mute. Every wait is bounded; only the processes started here are
 stopped.
 
-usage: desktop_test.py start_once|screensaver|bare_fullscreen|screenshot|huge|window_manager
+usage: desktop_test.py start_once|screensaver|bare_fullscreen|screenshot|huge|window_manager|options
                        path/to/gizzard path/to/probe"""
 
 import os
@@ -18,9 +18,9 @@ from xwin import (run_scenario, BLUE, YELLOW, TITLE_BLUE, TITLE_YELLOW, LIGHT_BL
                   stable_window, window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact)
 
 
-def start(binary, tmp, env=None, cwd=None, at_menu=True):
+def start(binary, tmp, env=None, cwd=None, at_menu=True, args=(), name="gizzard"):
     """The program and its window, at the title or the main menu (the window None when it got not so far)."""
-    p = Program(binary, tmp, env, cwd=cwd)
+    p = Program(binary, tmp, env, name=name, cwd=cwd, args=args)
     wid = stable_window()
     if not check(wid is not None, "the window appears"):
         p.stop()
@@ -205,8 +205,44 @@ def huge(binary, tool, tmp):
         p.stop()
 
 
+def options(binary, tool, tmp):
+    """The window's size without options and with --scale; --mute opens no
+    sound device, and the farewell's beeps still take their time."""
+    screen = tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", run(["xdpyinfo"]).stdout).groups()))
+    # The largest multiple of 320x240 that leaves room for a window frame.
+    k = max(n for n in range(1, 9) if 320 * n < screen[0] and 240 * n < screen[1] - 40)
+    # At 320x240 an 80-column menu is too fine to read back: only the title is looked at there.
+    for args, size, at_menu in (((), (320 * k, 240 * k), True), (("--scale", "1"), (320, 240), False),
+                                (("--scale", "2"), (640, 480), True)):
+        p, wid = start(binary, tmp, args=args, at_menu=at_menu)
+        try:
+            if wid:
+                check(window_size(wid) == size, f"{' '.join(args) or 'no option'}: a {size} window "
+                                                 f"on a {screen} screen (got {window_size(wid)})")
+                if at_menu:
+                    picture_right(wid, " ".join(args) or "no option")
+        finally:
+            p.stop()
+    p, wid = start(binary, tmp, args=("--mute",), name="muted")
+    try:
+        if not wid:
+            return
+        t0 = time.monotonic()
+        key("3")
+        prompt = shot_when(wid, lambda s: s.has(LIGHT_BLUE), 20)
+        took = time.monotonic() - t0
+        beeps = 18 * (0.220 + 0.030)
+        check(prompt is not None and took >= 0.9 * beeps,
+              f"--mute: the farewell's 18 beeps still take their {beeps:.2f} s (the prompt after {took:.2f} s)")
+        check(not os.path.exists(p.audio) or os.path.getsize(p.audio) == 0,
+              "--mute: no sound device is opened (the disk driver wrote nothing)")
+    finally:
+        p.stop()
+
+
 def window_manager(binary, tool, tmp):
-    """Under a window manager (openbox): the smallest size, full screen and back, the pointer, minimised."""
+    """Under a window manager (openbox): the smallest size, full screen and
+    back, the pointer, minimised, and a start with --fullscreen."""
     wm_bin = shutil.which("openbox")
     if not wm_bin:
         print("note    openbox is not installed: window manager checks skipped (apt-get install openbox)")
@@ -260,13 +296,24 @@ def window_manager(binary, tool, tmp):
             check(hidden <= 6 and hidden < shown, "minimised, the blinking cursor draws nothing")
         finally:
             p.stop()
+
+        p, wid = start(binary, tmp, at_menu=False, args=("--fullscreen",))
+        try:
+            if wid:
+                check(wait_until(lambda: window_size(wid) == screen, 3) is not None,
+                      f"--fullscreen: the program starts in full screen at {screen} (got {window_size(wid)})")
+                run(["xdotool", "mousemove", "320", "320"])
+                check(wait_until(lambda: probe(tool, "pointer") == "hidden", 2) is not None,
+                      "--fullscreen: the pointer is hidden")
+        finally:
+            p.stop()
     finally:
         wm.terminate()
         wm.wait()
 
 
 SCENARIOS = {"start_once": start_once, "screensaver": screensaver, "bare_fullscreen": bare_fullscreen,
-             "screenshot": screenshot, "huge": huge, "window_manager": window_manager}
+             "screenshot": screenshot, "huge": huge, "window_manager": window_manager, "options": options}
 
 
 if __name__ == "__main__":

@@ -136,13 +136,13 @@ class Program:
     """The program under test, with its sound recorded to tmp/audio.raw
     (unless `env` chooses another audio driver) and its standard error kept."""
 
-    def __init__(self, binary, tmp, env=None, name="gizzard", cwd=None):
+    def __init__(self, binary, tmp, env=None, name="gizzard", cwd=None, args=()):
         self.audio = os.path.join(tmp, name + "-audio.raw")
         self.errors = os.path.join(tmp, name + "-stderr.txt")
         full = dict(os.environ, SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=self.audio)
         full.update(env or {})
         with open(self.errors, "wb") as err:
-            self.proc = subprocess.Popen([binary], env=full, stdout=subprocess.DEVNULL, stderr=err, cwd=cwd)
+            self.proc = subprocess.Popen([binary, *args], env=full, stdout=subprocess.DEVNULL, stderr=err, cwd=cwd)
 
     def exit_status(self, timeout):
         try:

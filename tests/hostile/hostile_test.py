@@ -30,7 +30,10 @@ def start(binary, tmp, env=None):
     p = Program(binary, tmp, env)
     wid = stable_window()
     if not check(wid is not None, "the window appears"):
+        status = p.proc.poll()
         p.stop()
+        print(f"note    the program {'still ran' if status is None else f'had ended with status {status}'}; "
+              f"its standard error: {p.stderr()!r}", flush=True)
         return p, None
     run(["xdotool", "windowfocus", "--sync", wid])
     if not check(shot_when(wid, title_shown, 15) is not None, "the title is shown"):
@@ -284,19 +287,27 @@ def signals(binary, probe, tmp):
 
 
 def timed_shot(wid, pred, timeout):
-    """The time at which the picture came to satisfy `pred`, to within a
-    shot or so: between the start of the last shot that did not and of the
-    first that did."""
+    """When the picture came to satisfy `pred`, as the span it lies in: from
+    the start of the last shot that did not (its capture came later) to the
+    end of the first that did; None on a timeout. On a busy machine a shot
+    takes long, and so does the span."""
     before = time.monotonic()
     deadline = before + timeout
     while time.monotonic() < deadline:
         t = time.monotonic()
         s = Shot(wid)
         if s.ok and pred(s):
-            return (before + t) / 2
+            return before, time.monotonic()
         before = t
         time.sleep(0.02)
     return None
+
+
+def takes(span, since, low, high, what):
+    """Checks that the span of a timed shot, measured from `since`, can lie within [low, high]."""
+    early, late = span[0] - since, span[1] - since
+    check(late >= low and early <= high,
+          f"{what} (it came {early:.2f} to {late:.2f} s after; allowed {low:.2f} to {high:.2f} s)")
 
 
 def no_audio(binary, probe, tmp):
@@ -310,18 +321,14 @@ def no_audio(binary, probe, tmp):
         t1 = timed_shot(wid, prompt_shown, 15)
         beeps = 18 * BEEP
         if check(t1 is not None, "no sound device: the farewell reaches its prompt"):
-            took = t1 - t0
-            check(0.9 * beeps <= took <= beeps + 0.7,
-                  f"its 18 beeps take their {beeps:.2f} s (the prompt came after {took:.2f} s)")
+            takes(t1, t0, 0.9 * beeps, beeps + 0.7, f"its 18 beeps take their {beeps:.2f} s")
         run(["xdotool", "type", "--delay", "30", "cheese"])
         t2 = time.monotonic()
         key("Return")
         t3 = timed_shot(wid, lambda s: s.has(RED), 10)
         tune = 2 * NOTE
         if check(t3 is not None, "cheese: YAY is shown"):
-            took = t3 - t2
-            check(0.9 * tune <= took <= tune + 0.3,
-                  f"the tune c f takes its {tune:.2f} s (YAY came after {took:.2f} s)")
+            takes(t3, t2, 0.9 * tune, tune + 0.3, f"the tune c f takes its {tune:.2f} s")
         key("space")
         status = p.exit_status(5)
         check(status == 0, f"a key after the end exits with status 0 (got {status})")
