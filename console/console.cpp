@@ -2,6 +2,7 @@
 #include "console/console.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/host.hpp"
 
@@ -51,7 +52,8 @@ void Console::set_mode(int mode, int /*colour_switch*/) {
 
 void Console::reset_screen() {
     pixels_.assign(graphics() ? static_cast<std::size_t>(width_) * height_ : 0, 0);
-    if (written_.size() != pixels_.size()) written_.assign(pixels_.size(), 0);
+    // Old marks are of earlier calls and never match a later one: the buffer only grows.
+    if (written_.size() < pixels_.size()) written_.resize(pixels_.size(), 0);
     cells_.assign(graphics() ? 0 : static_cast<std::size_t>(columns_) * rows,
                   Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
     cursor_row_ = 1;
@@ -120,7 +122,7 @@ void Console::advance(std::int64_t ns) {
 
 void Console::charge_draw(long pixels) {
     if (++draw_serial_ == 0) {
-        std::fill(written_.begin(), written_.end(), 0);
+        std::memset(written_.data(), 0, written_.size());
         draw_serial_ = 1;
     }
     touch();

@@ -146,9 +146,11 @@ private:
     long idle_polls_ = 0;
     std::uint64_t polls_ = 0;
     long pending_pixels_ = 0;
-    // Which drawing call last wrote each pixel, so that a pixel counts once per call.
-    std::vector<std::uint32_t> written_;
-    std::uint32_t draw_serial_ = 1;
+    // Which drawing call last wrote each pixel, so that a pixel counts once per
+    // call: calls are numbered 1 to 255, and all marks are cleared when the
+    // numbers start again.
+    std::vector<std::uint8_t> written_;
+    std::uint8_t draw_serial_ = 1;
     bool reading_line_ = false;
     int note_length_ = 4;
 };

@@ -11,8 +11,11 @@ long flood_fill(Console& con, std::vector<std::uint8_t>& seen, int x, int y, int
     const int w = con.width(), h = con.height();
     if (x < 0 || y < 0 || x >= w || y >= h || con.pixel(x, y) == border) return 0;
     seen.assign(static_cast<std::size_t>(w) * h, 0);
+    // Read straight from the screen: painting never moves it.
+    const std::uint8_t* screen = con.pixels().data();
     auto open = [&](int px, int py) {
-        return !seen[static_cast<std::size_t>(py) * w + px] && con.pixel(px, py) != border;
+        const std::size_t i = static_cast<std::size_t>(py) * w + px;
+        return !seen[i] && screen[i] != border;
     };
     struct Seed {
         int x, y;

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "sdl/cp437.hpp"
+#include "realtime/cp437.hpp"
 
 namespace {
 

@@ -16,10 +16,15 @@ void check(bool ok, const char* what) {
 }
 
 // Whether every pixel holds a colour of the mode: left out of coverage
-// tracing, which would otherwise cost a call for every pixel of the screen.
-__attribute__((no_sanitize("coverage"))) bool colours_in_range(const std::vector<std::uint8_t>& pixels, int top) {
-    for (std::uint8_t p : pixels)
-        if (p > top) return false;
+// tracing and address checks, which would otherwise cost a call or a check
+// for every pixel of the screen; it reads only within the vector.
+// (The vector's own accessors, which would not be inlined here, are called once.)
+__attribute__((no_sanitize("coverage", "address"))) bool colours_in_range(const std::vector<std::uint8_t>& pixels,
+                                                                           int top) {
+    const std::uint8_t* p = pixels.data();
+    const std::size_t n = pixels.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] > top) return false;
     return true;
 }
 
