@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "console/console.hpp"
 
@@ -125,8 +126,13 @@ void Console::fill_box(double x1, double y1, double x2, double y2, double colour
     const int xb = std::min(std::max(whole(x1), whole(x2)), width_ - 1);
     const int ya = std::max(std::min(whole(y1), whole(y2)), 0);
     const int yb = std::min(std::max(whole(y1), whole(y2)), height_ - 1);
-    for (int y = ya; y <= yb; ++y)
-        for (int x = xa; x <= xb; ++x) put_pixel(x, y, c);
+    // Every pixel of the box is its own, so each row is written whole and
+    // counted without marks.
+    if (xa <= xb) {
+        for (int y = ya; y <= yb; ++y)
+            std::memset(&pixels_[static_cast<std::size_t>(y) * width_ + xa], c, static_cast<std::size_t>(xb - xa + 1));
+        if (ya <= yb) pending_pixels_ += static_cast<long>(xb - xa + 1) * (yb - ya + 1);
+    }
     finish_draw({whole(x2), whole(y2)}, c);
 }
 
