@@ -368,7 +368,7 @@ def report(args, floors, results, speeds):
         f"{args.seconds:g} s per wait. Latencies pool every press of every run. The floor is a minimal "
         "SDL program (`bench/empty_window.cpp`: a window, one presented frame, an open audio device) in "
         "the same conditions. Sound goes to SDL's disk driver in all. Load average at the start: "
-        f"{load} (other builds ran on the machine meanwhile)" +
+        f"{load}" +
         (f"; the tour is also timed with {args.load} more processes spinning." if args.load else "."),
         "",
         f"| Figure | {head} | floor median | floor max | goal | met |",
