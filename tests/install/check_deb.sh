@@ -37,7 +37,7 @@ bash "$here/check_tree.sh" "$tmp/root/usr"
 cache=$build/CMakeCache.txt
 if grep -Eq '^CMAKE_BUILD_TYPE:[A-Z]+=(Release|RelWithDebInfo|MinSizeRel)$' "$cache" &&
     ! grep -Eq '^GIZZARD_(SANITIZE|FUZZ):BOOL=ON$' "$cache"; then
-    bin=$(find "$tmp/root/usr" -type f -name gizzard -path '*bin/*' | head -n 1)
+    bin=$(find "$tmp/root/usr" -type f -name gizzard \( -path '*/games/*' -o -path '*bin/*' \) | head -n 1)
     [ -n "$bin" ] || fail "no gizzard program in the package"
     dynamic=$(readelf -d -W "$bin")
     grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "packaged binary is not linked with -z now"
