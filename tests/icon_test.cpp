@@ -11,17 +11,10 @@
 #include "headless/fit.hpp"
 #include "headless/icon.hpp"
 #include "headless/png.hpp"
+#include "tests/filled_frame.hpp"
 
 namespace gz::test {
 namespace {
-
-Frame frame_of(int width, int fill) {
-    Frame f;
-    f.width = width;
-    f.height = 200;
-    f.colours.assign(static_cast<std::size_t>(width) * 200, static_cast<std::uint8_t>(fill));
-    return f;
-}
 
 void set(Frame& f, int x, int y, int colour) {
     f.colours[static_cast<std::size_t>(y) * f.width + x] = static_cast<std::uint8_t>(colour);
@@ -33,7 +26,7 @@ std::uint32_t rgb_at(const Image& img, int x, int y) {
 }
 
 TEST(IconFit, AreaScaledCentredAndMarginsInItsCornerColour) {
-    Frame f = frame_of(320, 15);  // white outside the area must not show
+    Frame f = filled_frame(320, 15);  // white outside the area must not show
     for (int y = 20; y <= 21; ++y)
         for (int x = 10; x <= 13; ++x) set(f, x, y, 1 + (x - 10) + 4 * (y - 20));
     const Image img = fit_square(f, {10, 20, 13, 21}, 8, false);
@@ -49,7 +42,7 @@ TEST(IconFit, AreaScaledCentredAndMarginsInItsCornerColour) {
 }
 
 TEST(IconFit, PixelsAreAveragedOverWhatTheyCover) {
-    Frame f = frame_of(320, 0);
+    Frame f = filled_frame(320, 0);
     set(f, 1, 0, 15);
     // Two pixels, black and white, in one: half of it is the black margin above
     // and below, so a quarter of its area is white.
@@ -60,7 +53,7 @@ TEST(IconFit, PixelsAreAveragedOverWhatTheyCover) {
 TEST(IconFit, ShapeMakesWideModePixelsHalfAsWideAndTaller) {
     // 12 by 5 pixels of the 640-wide mode are 6 by 6 on the window: a square
     // that fills the icon, each icon pixel covering one black and one white column.
-    Frame f = frame_of(640, 0);
+    Frame f = filled_frame(640, 0);
     for (int y = 0; y < 5; ++y)
         for (int x = 1; x < 12; x += 2) set(f, x, y, 15);
     const Image img = fit_square(f, {0, 0, 11, 4}, 6, true);
@@ -72,7 +65,7 @@ std::uint8_t alpha_at(const Image& img, int x, int y) { return img.alpha[static_
 
 TEST(Icon, StrokesStayWholePixelsWideOutlinedOnTransparency) {
     // A one-pixel yellow line, 100 pixels tall, on blue.
-    Frame f = frame_of(320, 1);
+    Frame f = filled_frame(320, 1);
     for (int y = 0; y < 100; ++y) set(f, 10, y, 14);
     for (int size : {16, 24, 32, 48, 256}) {
         const Image img = draw_icon(f, {0, 0, 20, 99}, size, false);

@@ -4,17 +4,10 @@
 
 #include "console/palette.hpp"
 #include "realtime/scaler.hpp"
+#include "tests/filled_frame.hpp"
 
 namespace gz::test {
 namespace {
-
-Frame blank(int w, int colour) {
-    Frame f;
-    f.width = w;
-    f.height = 200;
-    f.colours.assign(static_cast<std::size_t>(w) * 200, static_cast<std::uint8_t>(colour));
-    return f;
-}
 
 struct Buffer {
     int w, h;
@@ -33,7 +26,7 @@ Scaler scaler_for(const Frame& f, int w, int h) {
 
 TEST(WindowPicture, WholeFactorsCopyPixelsAndOnlyEdgesBlend) {
     // Columns 0-159 blue, 160-319 yellow; row 100 white.
-    Frame f = blank(320, 1);
+    Frame f = filled_frame(320, 1);
     for (int y = 0; y < 200; ++y)
         for (int x = 160; x < 320; ++x) f.colours[static_cast<std::size_t>(y) * 320 + x] = 14;
     for (int x = 0; x < 320; ++x) f.colours[100 * 320 + x] = 15;
@@ -65,7 +58,7 @@ TEST(WindowPicture, WholeFactorsCopyPixelsAndOnlyEdgesBlend) {
 }
 
 TEST(WindowPicture, BarsAreBlackAndThePictureCentred) {
-    Frame f = blank(640, 7);
+    Frame f = filled_frame(640, 7);
     Buffer b(1280, 720);
     Scaler s = scaler_for(f, 1280, 720);
     EXPECT_EQ(s.picture(), (Area{160, 0, 960, 720}));
@@ -78,12 +71,12 @@ TEST(WindowPicture, BarsAreBlackAndThePictureCentred) {
 }
 
 TEST(WindowPicture, ChangedBoxHoldsEveryDifferentPixel) {
-    Frame a = blank(640, 0), b = a;
+    Frame a = filled_frame(640, 0), b = a;
     EXPECT_EQ(changed_box(a, b), (Area{}));
     b.colours[7 * 640 + 5] = 4;
     b.colours[150 * 640 + 100] = 2;
     EXPECT_EQ(changed_box(b, a), (Area{5, 7, 96, 144}));
-    EXPECT_EQ(changed_box(blank(320, 0), a), (Area{0, 0, 320, 200}));
+    EXPECT_EQ(changed_box(filled_frame(320, 0), a), (Area{0, 0, 320, 200}));
 }
 
 TEST(WindowPicture, DrawingOnlyTheChangedBoxGivesTheWholePicture) {
@@ -94,7 +87,7 @@ TEST(WindowPicture, DrawingOnlyTheChangedBoxGivesTheWholePicture) {
     const Case cases[] = {{960, 720, {0, 0, 1, 1}},     {1000, 700, {17, 33, 5, 3}}, {1281, 961, {639, 199, 1, 1}},
                           {333, 250, {100, 50, 200, 1}}, {640, 480, {300, 120, 1, 80}}};
     for (const Case& c : cases) {
-        Frame before = blank(640, 1), after = before;
+        Frame before = filled_frame(640, 1), after = before;
         for (int y = c.change.y; y < c.change.y + c.change.h; ++y)
             for (int x = c.change.x; x < c.change.x + c.change.w; ++x)
                 after.colours[static_cast<std::size_t>(y) * 640 + x] = 12;

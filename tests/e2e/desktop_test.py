@@ -35,6 +35,10 @@ def start(binary, tmp, env=None, cwd=None, at_menu=True, args=(), name="gizzard"
     return p, wid
 
 
+def screen_size():
+    return tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", run(["xdpyinfo"]).stdout).groups()))
+
+
 def probe(tool, *args):
     return run([tool, *args]).stdout.strip()
 
@@ -208,7 +212,7 @@ def huge(binary, tool, tmp):
 def options(binary, tool, tmp):
     """The window's size without options and with --scale; --mute opens no
     sound device, and the farewell's beeps still take their time."""
-    screen = tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", run(["xdpyinfo"]).stdout).groups()))
+    screen = screen_size()
     # The largest multiple of 320x240 that leaves room for a window frame.
     k = max(n for n in range(1, 9) if 320 * n < screen[0] and 240 * n < screen[1] - 40)
     # At 320x240 an 80-column menu is too fine to read back: only the title is looked at there.
@@ -262,7 +266,7 @@ def window_manager(binary, tool, tmp):
             run(["xdotool", "windowsize", wid, *map(str, before)])
             wait_until(lambda: window_size(wid) == before, 3)
 
-            screen = tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", run(["xdpyinfo"]).stdout).groups()))
+            screen = screen_size()
             run(["xdotool", "mousemove", "300", "300"])
             key("alt+Return")
             check(wait_until(lambda: window_size(wid) == screen, 3) is not None,
