@@ -122,7 +122,7 @@ void Console::advance(std::int64_t ns) {
 
 void Console::charge_draw(long pixels) {
     if (++draw_serial_ == 0) {
-        std::memset(written_.data(), 0, written_.size());
+        if (!written_.empty()) std::memset(written_.data(), 0, written_.size());
         draw_serial_ = 1;
     }
     touch();
