@@ -53,6 +53,8 @@ run)
 test)
     # shellcheck disable=SC2086
     setup $RUN_PACKAGES $TEST_PACKAGES $WEB_PACKAGES
+    # The build that ./dev.sh run makes, without the tests, must configure too.
+    cmake -S . -B build-notest -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
     build_web -DGIZZARD_WERROR=ON
     build build-test -DBUILD_TESTING=ON -DGIZZARD_WERROR=ON -DGIZZARD_WEB_DIR="$PWD/build-web" -DGIZZARD_WEB_REQUIRED=ON
     ctest --test-dir build-test --output-on-failure -j "$JOBS"

@@ -11,4 +11,6 @@ add_test(NAME web_page
 set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
 
 # The page host's speaker timeline has no browser in it: its unit test runs natively.
-target_sources(gizzard_tests PRIVATE ${CMAKE_SOURCE_DIR}/web/tone_timeline.cpp)
+if(TARGET gizzard_tests)
+  target_sources(gizzard_tests PRIVATE ${CMAKE_SOURCE_DIR}/web/tone_timeline.cpp)
+endif()
