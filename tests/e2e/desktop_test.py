@@ -43,6 +43,12 @@ def probe(tool, *args):
     return run([tool, *args]).stdout.strip()
 
 
+def pointer_is(tool, state, what, at):
+    """Moves the pointer to `at` over the window, then checks within 2 s that it is `state` (shown or hidden)."""
+    run(["xdotool", "mousemove", *map(str, at)])
+    return check(wait_until(lambda: probe(tool, "pointer") == state, 2) is not None, what)
+
+
 def rss_mb(pid):
     with open(f"/proc/{pid}/status") as f:
         for line in f:
@@ -127,9 +133,7 @@ def bare_fullscreen(binary, tool, tmp):
         key("2")
         check(shot_when(wid, lambda s: s.console(135, 100, 320) == 0xAA0000, 10) is not None,
               "keys still work: 2 shows the red trapezoid")
-        run(["xdotool", "mousemove", "300", "300"])
-        check(wait_until(lambda: probe(tool, "pointer") == "shown", 2) is not None,
-              "full screen never came: the pointer is still shown")
+        pointer_is(tool, "shown", "full screen never came: the pointer is still shown", (300, 300))
     finally:
         p.stop()
 
@@ -272,16 +276,12 @@ def window_manager(binary, tool, tmp):
             check(wait_until(lambda: window_size(wid) == screen, 3) is not None,
                   f"alt+Return: full screen at {screen} (got {window_size(wid)})")
             picture_right(wid, "full screen")
-            run(["xdotool", "mousemove", "310", "310"])
-            check(wait_until(lambda: probe(tool, "pointer") == "hidden", 2) is not None,
-                  "full screen: the pointer is hidden")
+            pointer_is(tool, "hidden", "full screen: the pointer is hidden", (310, 310))
             key("alt+Return")
             check(wait_until(lambda: window_size(wid) == before, 3) is not None,
                   f"alt+Return again: back at {before} (got {window_size(wid)})")
             picture_right(wid, "windowed again")
-            run(["xdotool", "mousemove", "300", "300"])
-            check(wait_until(lambda: probe(tool, "pointer") == "shown", 2) is not None,
-                  "windowed: the pointer is shown")
+            pointer_is(tool, "shown", "windowed: the pointer is shown", (300, 300))
 
             key("3")  # the farewell; its prompt's cursor blinks
             check(shot_when(wid, lambda s: s.has(LIGHT_BLUE), 20) is not None, "3: the farewell asks for a word")
@@ -306,9 +306,7 @@ def window_manager(binary, tool, tmp):
             if wid:
                 check(wait_until(lambda: window_size(wid) == screen, 3) is not None,
                       f"--fullscreen: the program starts in full screen at {screen} (got {window_size(wid)})")
-                run(["xdotool", "mousemove", "320", "320"])
-                check(wait_until(lambda: probe(tool, "pointer") == "hidden", 2) is not None,
-                      "--fullscreen: the pointer is hidden")
+                pointer_is(tool, "hidden", "--fullscreen: the pointer is hidden", (320, 320))
         finally:
             p.stop()
     finally:
