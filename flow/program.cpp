@@ -8,6 +8,11 @@
 namespace gz {
 
 void Program::wait_for_key() {
+    struct Flag {
+        bool& on;
+        explicit Flag(bool& f) : on(f) { on = true; }
+        ~Flag() { on = false; }
+    } flag(waiting);
     do poll();
     while (key.empty());
 }

@@ -18,6 +18,9 @@ public:
     std::string key;
     // The walker's leg pose lives as long as the program, not one visit.
     int walker_pose = 0;
+    // True while wait_for_key polls: a poll then waits for a key, where other
+    // polls may be pauses that swallow keys.
+    bool waiting = false;
 
     void poll() { key = con.poll_key(); }
     // Polls until a key comes; it stays in `key`.

@@ -4,15 +4,18 @@
 //   byte 254, then a count n, then a key: that key n times
 //   byte 255, then a key: typed at once, while the program is busy
 //   any other byte: one key
-// A key not typed at once is typed when the program next waits for one, or,
-// in a screen that keeps working and only polls now and then between its
-// drawing (the flossing sweep, the piano's closing animation), once it has
-// polled twice on its own and found no key.
+// A key not typed at once is typed when the program next waits for one (at
+// the first poll of wait_for_key or input_line, or after the empty polls of
+// any other wait), or, in a screen that keeps working and only polls now and
+// then between its drawing (the flossing sweep, the piano's closing
+// animation), once it has polled twice on its own and found no key.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "headless/bench.hpp"
 
@@ -22,43 +25,55 @@ namespace gz::fuzz {
 inline constexpr std::int64_t per_key = 8 * seconds;
 inline constexpr std::int64_t per_input = 120 * seconds;
 
+// Left out of coverage tracing (with clang), and kept out of line: inlined
+// into a traced caller, a function is traced as part of it.
+#if defined(__clang__)
+#define GZ_UNTRACED __attribute__((no_sanitize("coverage"), noinline))
+#else
+#define GZ_UNTRACED
+#endif
+
+// The program is in wait_for_key or input_line, with no key in the queue.
+GZ_UNTRACED inline bool asks_for_key(Bench& b) {
+    return b.con().keys().empty() && (b.program().waiting || b.con().reading_line());
+}
+
 // Whether the next key is due: the program waits for one, or it has twice
 // polled on its own (no poll straight before or after) and found the queue
-// empty. Asked at every step, so left out of coverage tracing (with clang).
+// empty. A poll of wait_for_key or input_line waits at once; the step comes
+// before the poll takes its key, so the key is the one that poll takes.
+// Asked at every step, so left out of coverage tracing (with clang).
 class KeyDue {
 public:
-    explicit KeyDue(Bench& b) : b_(b), polls_(b.con().polls()) {}
-#if defined(__clang__)
-    __attribute__((no_sanitize("coverage")))
-#endif
-    bool operator()() {
-        const Console& c = b_.con();
+    explicit KeyDue(Bench& b) : b_(&b), polls_(b.con().polls()) {}
+    GZ_UNTRACED bool operator()() {
+        const Console& c = b_->con();
         const bool polling = c.polls() != polls_;
         polls_ = c.polls();
         // A poll's step comes before it takes its key, and one straight after
         // another poll sees that poll in the count of empty polls.
         if (in_empty_poll_ && c.idle_polls() == 0 && !polling) ++lone_empty_polls_;
         in_empty_poll_ = polling && c.idle_polls() == 0 && c.keys().empty();
-        return lone_empty_polls_ >= 2 || b_.waiting();
+        return (polling && asks_for_key(*b_)) || lone_empty_polls_ >= 2 || b_->waiting();
     }
 
 private:
-    Bench& b_;
+    Bench* b_;
     std::uint64_t polls_;
     bool in_empty_poll_ = false;  // the last step was a lone poll, so far, of an empty queue
     int lone_empty_polls_ = 0;
 };
 
-inline void run_until_key_due(Bench& b) { b.run_until(KeyDue(b), per_key); }
+struct Press {
+    std::string key;
+    bool ahead;  // typed at once, after the key before it
+};
 
-// Types the keys and runs the program until they are used up and it waits
-// again, it ends, or the input's time is up; `at_wait` sees the bench each
-// time the program has answered a key.
-template <class AtWait>
-void run_keys(Bench& b, const std::uint8_t* data, std::size_t size, AtWait at_wait) {
+// The bytes as the keys they type, in order.
+inline std::vector<Press> presses(const std::uint8_t* data, std::size_t size) {
+    std::vector<Press> out;
     std::size_t i = 0;
-    auto more = [&] { return i < size && !b.ended() && b.now() < per_input; };
-    while (more()) {
+    while (i < size) {
         bool ahead = false;
         if (data[i] == 255 && i + 1 < size) {
             ahead = true;
@@ -71,18 +86,54 @@ void run_keys(Bench& b, const std::uint8_t* data, std::size_t size, AtWait at_wa
         }
         std::string key(1, static_cast<char>(data[i++]));
         if (key[0] == 0 && i < size) key = special_key(data[i++]);
-        for (int n = 0; n < times && !b.ended() && b.now() < per_input; ++n) {
-            if (!ahead) {
-                run_until_key_due(b);
-                at_wait(b);
-            }
-            b.press_ahead(key);
-        }
+        for (int n = 0; n < times; ++n) out.push_back({key, ahead});
     }
-    if (!b.ended()) {
-        run_until_key_due(b);
-        at_wait(b);
+    return out;
+}
+
+// Types the keys from the bench's steps: a key as soon as it is due (or
+// once it has waited `per_key`), and the keys typed at once straight after it.
+template <class AtWait>
+class KeyFeed {
+public:
+    KeyFeed(Bench& b, std::vector<Press> keys, AtWait& at_wait)
+        : b_(b), keys_(std::move(keys)), at_wait_(at_wait), due_(b) {
+        type_ahead();
+        deadline_ = b_.now() + per_key;
     }
+    // At every step: whether the input is done.
+    GZ_UNTRACED bool operator()() {
+        if (!due_() && b_.now() < deadline_) return false;
+        at_wait_(b_);
+        if (next_ == keys_.size() || b_.now() >= per_input) return true;
+        b_.press_ahead(keys_[next_++].key);
+        type_ahead();
+        due_ = KeyDue(b_);
+        deadline_ = b_.now() + per_key;
+        return false;
+    }
+
+private:
+    void type_ahead() {
+        while (next_ < keys_.size() && keys_[next_].ahead) b_.press_ahead(keys_[next_++].key);
+    }
+
+    Bench& b_;
+    std::vector<Press> keys_;
+    AtWait& at_wait_;
+    KeyDue due_;
+    std::size_t next_ = 0;
+    std::int64_t deadline_ = 0;
+};
+
+// Types the keys and runs the program until they are used up and it waits
+// again, it ends, or the input's time is up; `at_wait` sees the bench each
+// time a key is due. The keys are typed from the bench's steps, on the
+// program's own stack, so the whole input runs without a hand-over.
+template <class AtWait>
+void run_keys(Bench& b, const std::uint8_t* data, std::size_t size, AtWait at_wait) {
+    KeyFeed<AtWait> feed(b, presses(data, size), at_wait);
+    b.run_until(std::ref(feed), per_input + per_key);
 }
 
 }  // namespace gz::fuzz

@@ -127,7 +127,7 @@ void Bench::step() {
 }
 
 void Bench::sync(Console& console) {
-    deliver_keys();
+    if (!timed_.empty() || !on_wait_.empty()) deliver_keys();
     if (now() >= next_frame_ && console.revision() != shown_revision_) {
         shown_revision_ = console.revision();
         ++frames_;
