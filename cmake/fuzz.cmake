@@ -13,6 +13,10 @@ if(GIZZARD_FUZZ)
   set(GIZZARD_FUZZ_IGNORE -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
   foreach(lib gizzard_core gizzard_headless)
     target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${GIZZARD_FUZZ_IGNORE})
+    # An edit of the ignore list rebuilds what it applies to.
+    get_target_property(lib_sources ${lib} SOURCES)
+    set_property(SOURCE ${lib_sources} TARGET_DIRECTORY ${lib} APPEND PROPERTY OBJECT_DEPENDS
+                 ${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
     if(NOT GIZZARD_SANITIZE)
       target_compile_options(${lib} PUBLIC ${GIZZARD_FUZZ_SANITIZERS})
       target_link_options(${lib} PUBLIC -fsanitize=address,undefined)
