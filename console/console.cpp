@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "console/host.hpp"
+#include "console/spare_buffers.hpp"
 
 namespace gz {
 
@@ -27,7 +28,12 @@ constexpr std::array<ModeShape, 4> mode_shapes = {{
 
 }  // namespace
 
-Console::Console(Host& host) : host_(host) { reset_screen(); }
+Console::Console(Host& host) : host_(host), pixels_(take_buffer()), written_(take_buffer()) { reset_screen(); }
+
+Console::~Console() {
+    give_back(std::move(pixels_));
+    give_back(std::move(written_));
+}
 
 void Console::set_mode(int mode) { set_mode(mode, 1); }
 
@@ -54,12 +60,24 @@ void Console::reset_screen() {
     pixels_.assign(graphics() ? static_cast<std::size_t>(width_) * height_ : 0, 0);
     // Old marks are of earlier calls and never match a later one: the buffer only grows.
     if (written_.size() < pixels_.size()) written_.resize(pixels_.size(), 0);
-    cells_.assign(graphics() ? 0 : static_cast<std::size_t>(columns_) * rows,
-                  Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+    cells_.resize(graphics() ? 0 : static_cast<std::size_t>(columns_) * rows);
+    blank_cells(0, cells_.size());
     cursor_row_ = 1;
     cursor_col_ = 1;
     point_ = graphics() ? Point{width_ / 2, height_ / 2} : Point{};
     touch();
+}
+
+// Field by field: copying whole three-byte cells costs a checked memcpy each
+// under the address sanitizer.
+void Console::blank_cells(std::size_t from, std::size_t to) {
+    const auto fg = static_cast<std::uint8_t>(fg_);
+    const auto bg = static_cast<std::uint8_t>(bg_);
+    for (std::size_t i = from; i < to; ++i) {
+        cells_[i].ch = ' ';
+        cells_[i].fg = fg;
+        cells_[i].bg = bg;
+    }
 }
 
 void Console::clear_screen() {

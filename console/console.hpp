@@ -38,6 +38,9 @@ struct ProgramEnd {
 class Console {
 public:
     explicit Console(Host& host);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
 
     // --- screen services ---
     void set_mode(int mode);
@@ -115,6 +118,7 @@ public:
 
 private:
     void reset_screen();
+    void blank_cells(std::size_t from, std::size_t to);
     long cell_units() const;
     long whole_screen_units() const;
     void write_text(std::string_view text, bool line_end);

@@ -49,8 +49,10 @@ void Console::new_line() {
 void Console::write_cell(int row, int column, std::uint8_t ch) {
     touch();
     if (!graphics()) {
-        cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)] =
-            Cell{ch, static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+        Cell& cell = cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
+        cell.ch = ch;
+        cell.fg = static_cast<std::uint8_t>(fg_);
+        cell.bg = static_cast<std::uint8_t>(bg_);
         return;
     }
     const Glyph& g = glyphs[ch];
@@ -67,9 +69,7 @@ void Console::scroll() {
     if (!graphics()) {
         auto first = cells_.begin();
         std::move(first + columns_, first + static_cast<long>(columns_) * last_row, first);
-        std::fill(first + static_cast<long>(columns_) * (last_row - 1),
-                  first + static_cast<long>(columns_) * last_row,
-                  Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)});
+        blank_cells(static_cast<std::size_t>(columns_) * (last_row - 1), static_cast<std::size_t>(columns_) * last_row);
         pending_pixels_ += long{columns_} * last_row * cell_units();
         return;
     }
