@@ -217,5 +217,19 @@ TEST(DrawingTime, OffTheScreenOnlyTheVisiblePixelsCost) {
     }
 }
 
+// Consoles one after another, as a test bench makes them: each one counts
+// every pixel its own calls write, whatever the consoles before it drew. Each
+// console draws one row, in the next colour, so that what an earlier console
+// left on that row holds the number of one console's own first call.
+TEST(DrawingTime, EachConsoleCountsItsOwnPixels) {
+    for (int colour = 0; colour <= 15; ++colour) {
+        TestConsole t;
+        t.con.set_mode(7);
+        const std::int64_t before = t.con.clock().now_ns();
+        t.con.draw_line(0, 10, 99, 10, colour);
+        EXPECT_EQ(t.con.clock().now_ns() - before, cost::draw_call_ns + 100 * cost::pixel_ns) << "colour " << colour;
+    }
+}
+
 }  // namespace
 }  // namespace gz::test
