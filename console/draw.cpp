@@ -82,21 +82,37 @@ void Console::draw_line(double x1, double y1, double x2, double y2, double colou
     const int major_start = x_major ? xs : ys, minor_start = x_major ? ys : xs;
     const int major_sign = x_major ? sx : sy, minor_sign = x_major ? sy : sx;
     const int major_size = x_major ? width_ : height_, minor_size = x_major ? height_ : width_;
-    auto minor_steps = [&](long long k) { return major ? (2 * minor * k + major) / (2 * major) : 0; };
 
     Steps k = steps_on_screen(major_start, major_sign, major, major_size);
     const Steps j = steps_on_screen(minor_start, minor_sign, minor, minor_size);
     if (minor == 0) {
         if (j.first > 0 || j.last < 0) k.last = -1;
     } else {
-        // minor_steps(k) >= j.first and <= j.last, solved for k
+        // the minor axis's move after k steps, (2 minor k + major) / (2 major),
+        // at least j.first and at most j.last, solved for k
         if (j.first > 0) k.first = std::max(k.first, ceil_div(2 * major * j.first - major, 2 * minor));
         k.last = j.last < 0 ? -1 : std::min(k.last, ceil_div(2 * major * (j.last + 1) - major, 2 * minor) - 1);
     }
-    for (long long step = k.first; step <= k.last; ++step) {
-        const long long a = major_start + major_sign * step;
-        const long long b = minor_start + minor_sign * minor_steps(step);
-        put_pixel(static_cast<int>(x_major ? a : b), static_cast<int>(x_major ? b : a), c);
+    // Every step lands on the screen, each on a pixel of its own: the pixels
+    // are written and counted without marks. The minor axis's move is carried
+    // from step to step as a quotient and remainder of the closed form.
+    if (k.first <= k.last) {
+        const long long denominator = 2 * std::max(major, 1LL);
+        const long long numerator = 2 * minor * k.first + major;
+        long long moved = numerator / denominator;
+        long long remainder = numerator % denominator;
+        for (long long step = k.first; step <= k.last; ++step) {
+            const long long a = major_start + major_sign * step;
+            const long long b = minor_start + minor_sign * moved;
+            const long long x = x_major ? a : b, y = x_major ? b : a;
+            pixels_[static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(c);
+            remainder += 2 * minor;
+            if (remainder >= denominator) {
+                remainder -= denominator;
+                ++moved;
+            }
+        }
+        pending_pixels_ += static_cast<long>(k.last - k.first + 1);
     }
     finish_draw({xe, ye}, c);
 }
