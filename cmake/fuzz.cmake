@@ -33,7 +33,9 @@ if(GIZZARD_FUZZ)
   foreach(src ${FUZZ_SOURCES})
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src})
-    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${GIZZARD_FUZZ_SANITIZERS})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${GIZZARD_FUZZ_SANITIZERS} ${GIZZARD_FUZZ_IGNORE})
+    set_property(SOURCE ${src} TARGET_DIRECTORY fuzz_${name} APPEND PROPERTY OBJECT_DEPENDS
+                 ${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${name} PRIVATE gizzard_headless)
     # The window's pieces that need no window are built into their targets.

@@ -25,12 +25,14 @@ namespace gz::fuzz {
 inline constexpr std::int64_t per_key = 8 * seconds;
 inline constexpr std::int64_t per_input = 120 * seconds;
 
-// Left out of coverage tracing (with clang), and kept out of line: inlined
-// into a traced caller, a function is traced as part of it.
+// Left out of coverage tracing (with clang). Inlined into a traced caller, a
+// function is traced as part of it, so the step's entry is kept out of line.
 #if defined(__clang__)
-#define GZ_UNTRACED __attribute__((no_sanitize("coverage"), noinline))
+#define GZ_UNTRACED __attribute__((no_sanitize("coverage")))
+#define GZ_UNTRACED_ENTRY __attribute__((no_sanitize("coverage"), noinline))
 #else
 #define GZ_UNTRACED
+#define GZ_UNTRACED_ENTRY
 #endif
 
 // The program is in wait_for_key or input_line, with no key in the queue.
@@ -49,6 +51,8 @@ public:
     GZ_UNTRACED bool operator()() {
         const Console& c = b_->con();
         const bool polling = c.polls() != polls_;
+        // Most steps are drawing: no poll now, nor straight before.
+        if (!polling && !in_empty_poll_) return lone_empty_polls_ >= 2 || b_->waiting();
         polls_ = c.polls();
         // A poll's step comes before it takes its key, and one straight after
         // another poll sees that poll in the count of empty polls.
@@ -102,7 +106,7 @@ public:
         deadline_ = b_.now() + per_key;
     }
     // At every step: whether the input is done.
-    GZ_UNTRACED bool operator()() {
+    GZ_UNTRACED_ENTRY bool operator()() {
         if (!due_() && b_.now() < deadline_) return false;
         at_wait_(b_);
         if (next_ == keys_.size() || b_.now() >= per_input) return true;
