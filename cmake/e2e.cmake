@@ -1,11 +1,13 @@
-# The window test: the real program in a real X window under xvfb-run.
-# It skips itself (exit 77) with a message when xvfb-run is not installed.
+# The window test: the real program in a real X window on a private X server of its own (tests/xvfb.sh).
+# It skips itself (exit 77) with a message when Xvfb is not installed.
+# Every window test has a server of its own; each counts as five of ctest's
+# jobs, so that a few run side by side and their timings keep room.
 add_test(NAME window_e2e COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh $<TARGET_FILE:gizzard>)
 set_tests_properties(window_e2e PROPERTIES
   LABELS window
   TIMEOUT 240
   SKIP_RETURN_CODE 77
-  RESOURCE_LOCK x_display)
+  PROCESSORS 5)
 
 # The same with the window's surface backed by SDL's renderer, as on Wayland.
 add_test(NAME window_e2e_renderer COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh $<TARGET_FILE:gizzard>)
@@ -13,7 +15,7 @@ set_tests_properties(window_e2e_renderer PROPERTIES
   LABELS window
   TIMEOUT 240
   SKIP_RETURN_CODE 77
-  RESOURCE_LOCK x_display
+  PROCESSORS 5
   ENVIRONMENT SDL_FRAMEBUFFER_ACCELERATION=1)
 
 # The tunes and bells as the sound device plays them, one device buffer size
@@ -34,8 +36,8 @@ while(GIZZARD_TUNE_TESTS)
   endif()
   add_test(NAME window_tunes_${frames} COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh ${args} $<TARGET_FILE:gizzard> ${scenes})
   set_tests_properties(window_tunes_${frames} PROPERTIES
-    LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 RESOURCE_LOCK x_display)
+    LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 PROCESSORS 5)
 endwhile()
 add_test(NAME window_tunes_pulse COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> win loss farewell)
 set_tests_properties(window_tunes_pulse PROPERTIES
-  LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 RESOURCE_LOCK x_display)
+  LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 PROCESSORS 5)

@@ -1,7 +1,7 @@
 # The hostile-environment window tests: the real program in a real X window
-# under xvfb-run, with a key flood, desktop events, the window closed and the
+# on a private X server of its own, with a key flood, desktop events, the window closed and the
 # process signalled at awkward moments, and no sound device. Each skips itself
-# (exit 77) when xvfb-run is not installed. They drive the window with
+# (exit 77) when Xvfb is not installed. They drive the window with
 # gizzard_xprobe (bench/probe.cpp), which needs Xlib and the XTEST library.
 if(NOT BUILD_TESTING)
   return()
@@ -27,5 +27,8 @@ while(GIZZARD_HOSTILE_TESTS)
     LABELS window
     TIMEOUT ${limit}
     SKIP_RETURN_CODE 77
-    RESOURCE_LOCK x_display)
+    PROCESSORS 5)
 endwhile()
+# The flood counts on the program staying busy with its beeps while 5,000 keys
+# arrive: beside other window tests the keys arrive too slowly, so it runs alone.
+set_tests_properties(hostile_flood PROPERTIES RUN_SERIAL TRUE)

@@ -1,9 +1,9 @@
 # The desktop window tests: the window created once, the screen saver, full
 # screen with and without a window manager, the smallest size, the pointer,
 # minimised, a huge window's memory, the screenshot key and the window
-# options, under xvfb-run.
+# options, on a private X server of its own.
 # They use gizzard_xprobe from the hostile tests; each skips itself (exit 77)
-# when xvfb-run is not installed.
+# when Xvfb is not installed.
 if(NOT TARGET gizzard_xprobe)
   return()
 endif()
@@ -18,5 +18,5 @@ while(GIZZARD_DESKTOP_TESTS)
     LABELS window
     TIMEOUT ${limit}
     SKIP_RETURN_CODE 77
-    RESOURCE_LOCK x_display)
+    PROCESSORS 5)
 endwhile()

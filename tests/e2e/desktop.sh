@@ -1,13 +1,13 @@
 #!/bin/sh
 # One desktop window test: runs desktop_test.py SCENARIO against the given
-# gizzard and probe binaries on a private X server started by xvfb-run (an X
+# gizzard and probe binaries on a private X server of its own (tests/xvfb.sh) (an X
 # window may be larger than the screen, so the huge window needs no huge
-# screen). Exit 77 (skipped) without xvfb-run.
+# screen). Exit 77 (skipped) without Xvfb.
 #   desktop.sh SCENARIO path/to/gizzard path/to/probe
 set -eu
 here=$(dirname "$0")
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "desktop window test skipped: xvfb-run is not installed (apt-get install xvfb xauth)"
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "desktop window test skipped: Xvfb is not installed (apt-get install xvfb)"
     exit 77
 fi
 for tool in xdotool import convert identify xwininfo xdpyinfo xev xset python3; do
@@ -16,4 +16,4 @@ for tool in xdotool import convert identify xwininfo xdpyinfo xev xset python3; 
         exit 1
     fi
 done
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" python3 "$here/desktop_test.py" "$@"
+exec "$here/../xvfb.sh" python3 "$here/desktop_test.py" "$@"

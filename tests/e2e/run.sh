@@ -1,10 +1,10 @@
 #!/bin/sh
 # The window test: runs window_test.py against the given gizzard binary on a
-# private X server started by xvfb-run. Exit 77 (skipped) without xvfb-run.
+# private X server of its own (tests/xvfb.sh). Exit 77 (skipped) without Xvfb.
 set -eu
 here=$(dirname "$0")
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "window test skipped: xvfb-run is not installed (apt-get install xvfb xauth)"
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "window test skipped: Xvfb is not installed (apt-get install xvfb)"
     exit 77
 fi
 for tool in xdotool import xwininfo xprop xset python3; do
@@ -15,4 +15,4 @@ for tool in xdotool import xwininfo xprop xset python3; do
 done
 # The no-display case first, with no X server at all.
 python3 "$here/window_test.py" --no-display "$1"
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" python3 "$here/window_test.py" "$1"
+exec "$here/../xvfb.sh" python3 "$here/window_test.py" "$1"

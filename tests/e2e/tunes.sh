@@ -1,11 +1,11 @@
 #!/bin/sh
 # The tunes' window test: runs tunes_test.py with its arguments on a private
-# X server started by xvfb-run. Exit 77 (skipped) without xvfb-run, or with
+# X server of its own (tests/xvfb.sh). Exit 77 (skipped) without Xvfb, or with
 # --pulse when PulseAudio's server or tools are missing.
 set -eu
 here=$(dirname "$0")
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "tunes test skipped: xvfb-run is not installed (apt-get install xvfb xauth)"
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "tunes test skipped: Xvfb is not installed (apt-get install xvfb)"
     exit 77
 fi
 for arg in "$@"; do
@@ -17,4 +17,4 @@ for arg in "$@"; do
         fi
     done
 done
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" python3 "$here/tunes_test.py" "$@"
+exec "$here/../xvfb.sh" python3 "$here/tunes_test.py" "$@"

@@ -1,12 +1,12 @@
 #!/bin/sh
 # One hostile-environment window test: runs hostile_test.py SCENARIO against
 # the given gizzard and probe binaries on a private X server started by
-# xvfb-run. Exit 77 (skipped) without xvfb-run.
+# Xvfb. Exit 77 (skipped) without Xvfb.
 #   run.sh flood|desktop|close|signals|no_audio|held_key|full_queue|closed_streams path/to/gizzard path/to/probe
 set -eu
 here=$(dirname "$0")
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "hostile window test skipped: xvfb-run is not installed (apt-get install xvfb xauth)"
+if ! command -v Xvfb >/dev/null 2>&1; then
+    echo "hostile window test skipped: Xvfb is not installed (apt-get install xvfb)"
     exit 77
 fi
 for tool in xdotool import xwininfo python3; do
@@ -15,4 +15,4 @@ for tool in xdotool import xwininfo python3; do
         exit 1
     fi
 done
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" python3 "$here/hostile_test.py" "$@"
+exec "$here/../xvfb.sh" python3 "$here/hostile_test.py" "$@"
