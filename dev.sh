@@ -63,7 +63,7 @@ test)
     fuzz/run.sh
     # Figures only: the benchmark never fails the tests.
     python3 bench/window_bench.py --quick --build build-test --out build-test/bench-results.md || true
-    python3 bench/web_bench.py --page build-web --out build-test/web-bench-results.md || true
+    python3 bench/web_bench.py --quick --page build-web --out build-test/web-bench-results.md || true
     ;;
 web)
     # shellcheck disable=SC2086

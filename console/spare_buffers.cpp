@@ -1,7 +1,5 @@
-// A few spare screen buffers, shared by every thread.
+// A few spare screen buffers for each thread.
 #include "console/spare_buffers.hpp"
-
-#include <mutex>
 
 namespace gz {
 
@@ -9,34 +7,36 @@ namespace {
 
 constexpr std::size_t most_kept = 8;
 
+// Set once the thread's spares are destroyed: a console that ends after them
+// (a static one, at exit) keeps its buffers to itself.
+thread_local bool spares_gone = false;
+
 struct Spares {
-    std::mutex lock;
     std::vector<std::vector<std::uint8_t>> buffers;
+    ~Spares() { spares_gone = true; }
 };
 
-// Never destroyed, so that a console destroyed at exit can still give back.
-Spares& spares() {
-    static Spares* s = new Spares;
-    return *s;
+std::vector<std::vector<std::uint8_t>>* spares() {
+    if (spares_gone) return nullptr;
+    thread_local Spares s;
+    return &s.buffers;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> take_buffer() {
-    Spares& s = spares();
-    const std::lock_guard<std::mutex> hold(s.lock);
-    if (s.buffers.empty()) return {};
-    std::vector<std::uint8_t> b = std::move(s.buffers.back());
-    s.buffers.pop_back();
+    auto* s = spares();
+    if (!s || s->empty()) return {};
+    std::vector<std::uint8_t> b = std::move(s->back());
+    s->pop_back();
     b.clear();
     return b;
 }
 
 void give_back(std::vector<std::uint8_t> buffer) {
-    if (buffer.capacity() == 0) return;
-    Spares& s = spares();
-    const std::lock_guard<std::mutex> hold(s.lock);
-    if (s.buffers.size() < most_kept) s.buffers.push_back(std::move(buffer));
+    auto* s = spares();
+    if (buffer.capacity() == 0 || !s || s->size() >= most_kept) return;
+    s->push_back(std::move(buffer));
 }
 
 }  // namespace gz

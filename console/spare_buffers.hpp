@@ -1,6 +1,6 @@
-// Screen buffers of consoles that have ended, kept for the next console: a
-// test bench per test or per fuzz input would otherwise allocate and fault in
-// fresh screen buffers each time.
+// Screen buffers of consoles that have ended, kept for the next console on
+// the same thread: a test bench per test or per fuzz input would otherwise
+// allocate and fault in fresh screen buffers each time.
 #pragma once
 
 #include <cstdint>
