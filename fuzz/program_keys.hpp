@@ -36,33 +36,39 @@ inline constexpr std::int64_t per_input = 120 * seconds;
 #endif
 
 // The program is in wait_for_key or input_line, with no key in the queue.
-GZ_UNTRACED inline bool asks_for_key(Bench& b) {
-    return b.con().keys().empty() && (b.program().waiting || b.con().reading_line());
+GZ_UNTRACED inline bool asks_for_key(const Console& c, const Program& p) {
+    return c.keys().empty() && (p.waiting || c.reading_line());
 }
 
 // Whether the next key is due: the program waits for one, or it has twice
 // polled on its own (no poll straight before or after) and found the queue
 // empty. A poll of wait_for_key or input_line waits at once; the step comes
 // before the poll takes its key, so the key is the one that poll takes.
-// Asked at every step, so left out of coverage tracing (with clang).
+// Asked at every step, so left out of coverage tracing (with clang), and it
+// reads the console and the program, not the bench: the bench is polymorphic,
+// and the undefined-behaviour sanitizer checks its type at every call on it.
 class KeyDue {
 public:
-    explicit KeyDue(Bench& b) : b_(&b), polls_(b.con().polls()) {}
+    explicit KeyDue(Bench& b) : con_(&b.con()), program_(&b.program()), polls_(b.con().polls()) {}
     GZ_UNTRACED bool operator()() {
-        const Console& c = b_->con();
+        const Console& c = *con_;
         const bool polling = c.polls() != polls_;
         // Most steps are drawing: no poll now, nor straight before.
-        if (!polling && !in_empty_poll_) return lone_empty_polls_ >= 2 || b_->waiting();
+        if (!polling && !in_empty_poll_) return lone_empty_polls_ >= 2 || waiting();
         polls_ = c.polls();
         // A poll's step comes before it takes its key, and one straight after
         // another poll sees that poll in the count of empty polls.
         if (in_empty_poll_ && c.idle_polls() == 0 && !polling) ++lone_empty_polls_;
         in_empty_poll_ = polling && c.idle_polls() == 0 && c.keys().empty();
-        return (polling && asks_for_key(*b_)) || lone_empty_polls_ >= 2 || b_->waiting();
+        return (polling && asks_for_key(c, *program_)) || lone_empty_polls_ >= 2 || waiting();
     }
 
 private:
-    Bench* b_;
+    // As the bench's waiting(): the fuzzer types no keys through its script.
+    GZ_UNTRACED bool waiting() const { return con_->idle_polls() >= waiting_polls && con_->keys().empty(); }
+
+    const Console* con_;
+    const Program* program_;
     std::uint64_t polls_;
     bool in_empty_poll_ = false;  // the last step was a lone poll, so far, of an empty queue
     int lone_empty_polls_ = 0;
@@ -101,19 +107,19 @@ template <class AtWait>
 class KeyFeed {
 public:
     KeyFeed(Bench& b, std::vector<Press> keys, AtWait& at_wait)
-        : b_(b), keys_(std::move(keys)), at_wait_(at_wait), due_(b) {
+        : b_(b), clock_(b.con().clock()), keys_(std::move(keys)), at_wait_(at_wait), due_(b) {
         type_ahead();
-        deadline_ = b_.now() + per_key;
+        deadline_ = clock_.now_ns() + per_key;
     }
     // At every step: whether the input is done.
     GZ_UNTRACED_ENTRY bool operator()() {
-        if (!due_() && b_.now() < deadline_) return false;
+        if (!due_() && clock_.now_ns() < deadline_) return false;
         at_wait_(b_);
-        if (next_ == keys_.size() || b_.now() >= per_input) return true;
+        if (next_ == keys_.size() || clock_.now_ns() >= per_input) return true;
         b_.press_ahead(keys_[next_++].key);
         type_ahead();
         due_ = KeyDue(b_);
-        deadline_ = b_.now() + per_key;
+        deadline_ = clock_.now_ns() + per_key;
         return false;
     }
 
@@ -123,6 +129,7 @@ private:
     }
 
     Bench& b_;
+    const Clock& clock_;
     std::vector<Press> keys_;
     AtWait& at_wait_;
     KeyDue due_;

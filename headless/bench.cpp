@@ -120,18 +120,21 @@ void Bench::step() {
     if (abort_) throw Abort{};
     if (on_step) on_step(*this);
     const bool done = done_ && done_();
-    if (!done && now() < limit_at_) return;
+    if (!done && console_.clock().now_ns() < limit_at_) return;
     result_ = done;
     fiber_.suspend();
     if (abort_) throw Abort{};
 }
 
+// At every step of the program, so it reads the clock from the console it is
+// handed rather than through calls on the bench.
 void Bench::sync(Console& console) {
     if (!timed_.empty() || !on_wait_.empty()) deliver_keys();
-    if (now() >= next_frame_ && console.revision() != shown_revision_) {
+    const std::int64_t at = console.clock().now_ns();
+    if (at >= next_frame_ && console.revision() != shown_revision_) {
         shown_revision_ = console.revision();
         ++frames_;
-        next_frame_ = now() + frame_ns;
+        next_frame_ = at + frame_ns;
     }
     step();
 }

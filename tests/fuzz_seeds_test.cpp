@@ -59,7 +59,7 @@ TEST(FuzzSeeds, EachSeedReachesItsEnding) {
         EXPECT_FALSE(b.ended()) << c.name;
         EXPECT_EQ(b.screen(), c.last) << c.name;
         EXPECT_EQ(b.visits(Screen::GamesMenu), c.menu_visits) << c.name;
-        EXPECT_TRUE(fuzz::asks_for_key(b)) << c.name;
+        EXPECT_TRUE(fuzz::asks_for_key(b.con(), b.program())) << c.name;
     }
     for (const char* name : {"farewell", "farewell_cheese"}) {
         const std::vector<std::uint8_t> keys = seed(name);
