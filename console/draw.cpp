@@ -99,17 +99,22 @@ void Console::draw_line(double x1, double y1, double x2, double y2, double colou
     if (k.first <= k.last) {
         const long long denominator = 2 * std::max(major, 1LL);
         const long long numerator = 2 * minor * k.first + major;
-        long long moved = numerator / denominator;
         long long remainder = numerator % denominator;
-        for (long long step = k.first; step <= k.last; ++step) {
-            const long long a = major_start + major_sign * step;
-            const long long b = minor_start + minor_sign * moved;
-            const long long x = x_major ? a : b, y = x_major ? b : a;
-            pixels_[static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(c);
+        const long long a = major_start + major_sign * k.first;
+        const long long b = minor_start + minor_sign * (numerator / denominator);
+        // From pixel to pixel by index: one along the major axis each step, one
+        // along the minor axis when the remainder carries.
+        long long at = (x_major ? b : a) * width_ + (x_major ? a : b);
+        const long long major_stride = x_major ? major_sign : major_sign * static_cast<long long>(width_);
+        const long long minor_stride = x_major ? minor_sign * static_cast<long long>(width_) : minor_sign;
+        std::uint8_t* const screen = pixels_.data();
+        for (long long n = k.last - k.first + 1; n > 0; --n) {
+            screen[at] = static_cast<std::uint8_t>(c);
+            at += major_stride;
             remainder += 2 * minor;
             if (remainder >= denominator) {
                 remainder -= denominator;
-                ++moved;
+                at += minor_stride;
             }
         }
         pending_pixels_ += static_cast<long>(k.last - k.first + 1);
