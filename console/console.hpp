@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -159,8 +160,17 @@ private:
     int note_length_ = 4;
 };
 
-// Whole numbers from reals: nearest, a half to the even neighbour.
-int whole(double v);
+// Whole numbers from reals: nearest, a half to the even neighbour; held
+// within a million either way, far beyond any screen coordinate, colour or
+// count, so that the conversion stays defined. Inline: every drawing call
+// rounds its coordinates and colour.
+inline int whole(double v) {
+    constexpr double limit = 1'000'000;
+    if (std::isnan(v)) return 0;
+    if (v > limit) return static_cast<int>(limit);
+    if (v < -limit) return -static_cast<int>(limit);
+    return static_cast<int>(std::nearbyint(v));  // the default mode rounds a half to even
+}
 // The greatest whole number not above x.
 double integer_part(double x);
 // The number a text begins with, after leading blanks; 0 when there is none.

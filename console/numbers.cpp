@@ -1,4 +1,4 @@
-// The number operations: rounding to whole numbers, integer part, reading a number.
+// The number operations: integer part, reading a number (rounding is inline in the console header).
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -8,18 +8,8 @@
 namespace gz {
 
 namespace {
-// Far beyond any screen coordinate, colour or count; keeps conversions defined.
-constexpr double whole_limit = 1'000'000;
-
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 }  // namespace
-
-int whole(double v) {
-    if (std::isnan(v)) return 0;
-    if (v > whole_limit) return static_cast<int>(whole_limit);
-    if (v < -whole_limit) return -static_cast<int>(whole_limit);
-    return static_cast<int>(std::nearbyint(v));  // the default mode rounds a half to even
-}
 
 double integer_part(double x) { return std::floor(x); }
 
