@@ -40,27 +40,23 @@ GZ_UNTRACED inline bool asks_for_key(const Console& c, const Program& p) {
     return c.keys().empty() && (p.waiting || c.reading_line());
 }
 
-// Whether the next key is due: the program waits for one, or it has twice
-// polled on its own (no poll straight before or after) and found the queue
-// empty. A poll of wait_for_key or input_line waits at once; the step comes
-// before the poll takes its key, so the key is the one that poll takes.
-// Asked at every step, so left out of coverage tracing (with clang), and it
-// reads the console and the program, not the bench: the bench is polymorphic,
-// and the undefined-behaviour sanitizer checks its type at every call on it.
+// Whether the next key is due, asked at each poll: the program waits for one,
+// or it has twice polled on its own (no poll straight before or after) and
+// found the queue empty. A poll of wait_for_key or input_line waits at once.
+// A poll's step comes before it takes its key, so the key typed then is the
+// one that poll takes. Left out of coverage tracing (with clang), and it reads
+// the console and the program, not the bench: the bench is polymorphic, and
+// the undefined-behaviour sanitizer checks its type at every call on it.
 class KeyDue {
 public:
-    explicit KeyDue(Bench& b) : con_(&b.con()), program_(&b.program()), polls_(b.con().polls()) {}
+    explicit KeyDue(Bench& b) : con_(&b.con()), program_(&b.program()) {}
     GZ_UNTRACED bool operator()() {
         const Console& c = *con_;
-        const bool polling = c.polls() != polls_;
-        // Most steps are drawing: no poll now, nor straight before.
-        if (!polling && !in_empty_poll_) return lone_empty_polls_ >= 2 || waiting();
-        polls_ = c.polls();
-        // A poll's step comes before it takes its key, and one straight after
-        // another poll sees that poll in the count of empty polls.
-        if (in_empty_poll_ && c.idle_polls() == 0 && !polling) ++lone_empty_polls_;
-        in_empty_poll_ = polling && c.idle_polls() == 0 && c.keys().empty();
-        return (polling && asks_for_key(c, *program_)) || lone_empty_polls_ >= 2 || waiting();
+        // No empty poll straight before this one: something else came between.
+        const bool alone = c.idle_polls() == 0;
+        if (last_empty_alone_ && alone) ++lone_empty_polls_;
+        last_empty_alone_ = alone && c.keys().empty();
+        return asks_for_key(c, *program_) || lone_empty_polls_ >= 2 || waiting();
     }
 
 private:
@@ -69,8 +65,7 @@ private:
 
     const Console* con_;
     const Program* program_;
-    std::uint64_t polls_;
-    bool in_empty_poll_ = false;  // the last step was a lone poll, so far, of an empty queue
+    bool last_empty_alone_ = false;  // the last poll found no key and followed no poll
     int lone_empty_polls_ = 0;
 };
 
@@ -101,8 +96,8 @@ inline std::vector<Press> presses(const std::uint8_t* data, std::size_t size) {
     return out;
 }
 
-// Types the keys from the bench's steps: a key as soon as it is due (or
-// once it has waited `per_key`), and the keys typed at once straight after it.
+// Types the keys from the bench's polls: a key as soon as it is due (or once
+// it has waited `per_key`), and the keys typed at once straight after it.
 template <class AtWait>
 class KeyFeed {
 public:
@@ -111,7 +106,7 @@ public:
         type_ahead();
         deadline_ = clock_.now_ns() + per_key;
     }
-    // At every step: whether the input is done.
+    // At every poll: whether the input is done.
     GZ_UNTRACED_ENTRY bool operator()() {
         if (!due_() && clock_.now_ns() < deadline_) return false;
         at_wait_(b_);
@@ -139,12 +134,12 @@ private:
 
 // Types the keys and runs the program until they are used up and it waits
 // again, it ends, or the input's time is up; `at_wait` sees the bench each
-// time a key is due. The keys are typed from the bench's steps, on the
+// time a key is due. The keys are typed from the bench's polls, on the
 // program's own stack, so the whole input runs without a hand-over.
 template <class AtWait>
 void run_keys(Bench& b, const std::uint8_t* data, std::size_t size, AtWait at_wait) {
     KeyFeed<AtWait> feed(b, presses(data, size), at_wait);
-    b.run_until(std::ref(feed), per_input + per_key);
+    b.run_until_poll(std::ref(feed), per_input + per_key);
 }
 
 }  // namespace gz::fuzz

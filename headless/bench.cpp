@@ -52,9 +52,19 @@ std::vector<Tone> Bench::tones_since(std::int64_t from_ns) const {
 }
 
 bool Bench::run_until(const std::function<bool()>& done, std::int64_t limit_ns) {
+    return run(done, limit_ns, false);
+}
+
+bool Bench::run_until_poll(const std::function<bool()>& done, std::int64_t limit_ns) {
+    return run(done, limit_ns, true);
+}
+
+bool Bench::run(const std::function<bool()>& done, std::int64_t limit_ns, bool at_polls) {
     if (finished_) return done();
     if (done()) return true;
     done_ = done;
+    at_polls_ = at_polls;
+    asked_at_polls_ = console_.polls();
     limit_at_ = now() + limit_ns;
     result_ = false;
     try {
@@ -119,7 +129,11 @@ void Bench::deliver_keys() {
 void Bench::step() {
     if (abort_) throw Abort{};
     if (on_step) on_step(*this);
-    const bool done = done_ && done_();
+    bool done = false;
+    if (done_ && (!at_polls_ || console_.polls() != asked_at_polls_)) {
+        asked_at_polls_ = console_.polls();
+        done = done_();
+    }
     if (!done && console_.clock().now_ns() < limit_at_) return;
     result_ = done;
     fiber_.suspend();

@@ -46,6 +46,9 @@ public:
     // --- running --- Each returns whether the condition came true before the
     // program ended or `limit_ns` more console time had passed.
     bool run_until(const std::function<bool()>& done, std::int64_t limit_ns = default_limit);
+    // The same, with the condition asked only at the steps of polls: for a
+    // condition on keys, which only a poll takes.
+    bool run_until_poll(const std::function<bool()>& done, std::int64_t limit_ns = default_limit);
     bool run_until_screen(Screen s, std::int64_t limit_ns = default_limit);
     bool run_until_time(std::int64_t at_ns);
     bool run_until_polls(std::uint64_t n);
@@ -109,7 +112,11 @@ private:
     std::uint64_t shown_revision_ = 0;
     std::int64_t next_frame_ = 0;
 
+    bool run(const std::function<bool()>& done, std::int64_t limit_ns, bool at_polls);
+
     std::function<bool()> done_;
+    bool at_polls_ = false;
+    std::uint64_t asked_at_polls_ = 0;
     std::int64_t limit_at_ = 0;
     bool result_ = false;
 
