@@ -28,6 +28,11 @@ if(GIZZARD_FUZZ)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/console/draw.cpp ${CMAKE_SOURCE_DIR}/sdl/tone_scheduler.cpp PROPERTIES
                               COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 
+  # The bench's step runs at every poll and drawing call of the program, and
+  # the bench is polymorphic: its own code is spared the sanitizer's dynamic
+  # type check at each use of its members. The program's code keeps it.
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/headless/bench.cpp PROPERTIES COMPILE_OPTIONS -fno-sanitize=vptr)
+
   file(GLOB FUZZ_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
   set(GIZZARD_FUZZ_TARGETS "")
   foreach(src ${FUZZ_SOURCES})
