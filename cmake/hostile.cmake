@@ -29,6 +29,6 @@ while(GIZZARD_HOSTILE_TESTS)
     SKIP_RETURN_CODE 77
     PROCESSORS 5)
 endwhile()
-# The flood counts on the program staying busy with its beeps while 5,000 keys
-# arrive: beside other window tests the keys arrive too slowly, so it runs alone.
+# The flood counts the keys the console kept while it was busy with its beeps:
+# beside other window tests some letters go missing, so it runs alone.
 set_tests_properties(hostile_flood PROPERTIES RUN_SERIAL TRUE)

@@ -105,6 +105,10 @@ def flood(binary, probe, tmp):
         if not wid:
             return
         text = "\t" * (QUEUE_HOLDS - LETTERS) + "x" * LETTERS + "\t" * (5000 - QUEUE_HOLDS)
+        # A key the server sees held for longer than the repeat delay (xdotool
+        # descheduled between its press and release) would repeat: extra Tabs
+        # ahead of the letters. The flood counts keys, so the server repeats none.
+        run(["xset", "r", "off"])
         key("3")
         t0 = time.monotonic()
         r = subprocess.run(["xdotool", "type", "--delay", "0", text], capture_output=True, timeout=120)
