@@ -12,11 +12,7 @@ if(GIZZARD_FUZZ)
   set(GIZZARD_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   set(GIZZARD_FUZZ_IGNORE -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
   foreach(lib gizzard_core gizzard_headless)
-    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${GIZZARD_FUZZ_IGNORE})
-    # An edit of the ignore list rebuilds what it applies to.
-    get_target_property(lib_sources ${lib} SOURCES)
-    set_property(SOURCE ${lib_sources} TARGET_DIRECTORY ${lib} APPEND PROPERTY OBJECT_DEPENDS
-                 ${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link)
     if(NOT GIZZARD_SANITIZE)
       target_compile_options(${lib} PUBLIC ${GIZZARD_FUZZ_SANITIZERS})
       target_link_options(${lib} PUBLIC -fsanitize=address,undefined)
@@ -38,9 +34,7 @@ if(GIZZARD_FUZZ)
   foreach(src ${FUZZ_SOURCES})
     get_filename_component(name ${src} NAME_WE)
     add_executable(fuzz_${name} ${src})
-    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${GIZZARD_FUZZ_SANITIZERS} ${GIZZARD_FUZZ_IGNORE})
-    set_property(SOURCE ${src} TARGET_DIRECTORY fuzz_${name} APPEND PROPERTY OBJECT_DEPENDS
-                 ${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${GIZZARD_FUZZ_SANITIZERS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${name} PRIVATE gizzard_headless)
     # The window's pieces that need no window are built into their targets.
@@ -51,6 +45,14 @@ if(GIZZARD_FUZZ)
       endif()
     endforeach()
     list(APPEND GIZZARD_FUZZ_TARGETS fuzz_${name})
+  endforeach()
+  # Everything instrumented for coverage takes the ignore list, and an edit of
+  # the list rebuilds it.
+  foreach(target gizzard_core gizzard_headless ${GIZZARD_FUZZ_TARGETS})
+    target_compile_options(${target} PRIVATE ${GIZZARD_FUZZ_IGNORE})
+    get_target_property(target_sources ${target} SOURCES)
+    set_property(SOURCE ${target_sources} TARGET_DIRECTORY ${target} APPEND PROPERTY OBJECT_DEPENDS
+                 ${CMAKE_SOURCE_DIR}/fuzz/coverage.ignore)
   endforeach()
   add_custom_target(fuzzers DEPENDS ${GIZZARD_FUZZ_TARGETS})
 

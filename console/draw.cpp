@@ -108,7 +108,8 @@ void Console::draw_line(double x1, double y1, double x2, double y2, double colou
         const long long major_stride = x_major ? major_sign : major_sign * static_cast<long long>(width_);
         const long long minor_stride = x_major ? minor_sign * static_cast<long long>(width_) : minor_sign;
         std::uint8_t* const screen = pixels_.data();
-        for (long long n = k.last - k.first + 1; n > 0; --n) {
+        const long long count = k.last - k.first + 1;
+        for (long long n = count; n > 0; --n) {
             screen[at] = static_cast<std::uint8_t>(c);
             at += major_stride;
             remainder += 2 * minor;
@@ -117,7 +118,7 @@ void Console::draw_line(double x1, double y1, double x2, double y2, double colou
                 at += minor_stride;
             }
         }
-        pending_pixels_ += static_cast<long>(k.last - k.first + 1);
+        pending_pixels_ += static_cast<long>(count);
     }
     finish_draw({xe, ye}, c);
 }

@@ -49,10 +49,7 @@ void Console::new_line() {
 void Console::write_cell(int row, int column, std::uint8_t ch) {
     touch();
     if (!graphics()) {
-        Cell& cell = cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
-        cell.ch = ch;
-        cell.fg = static_cast<std::uint8_t>(fg_);
-        cell.bg = static_cast<std::uint8_t>(bg_);
+        set_cell(static_cast<std::size_t>(row - 1) * columns_ + (column - 1), ch);
         return;
     }
     const Glyph& g = glyphs[ch];

@@ -8,13 +8,10 @@
 namespace gz {
 
 void Program::wait_for_key() {
-    struct Flag {
-        bool& on;
-        explicit Flag(bool& f) : on(f) { on = true; }
-        ~Flag() { on = false; }
-    } flag(waiting);
+    waiting = true;
     do poll();
     while (key.empty());
+    waiting = false;
 }
 
 void Program::drain_keys(int n) {
