@@ -68,8 +68,16 @@ void Console::reset_screen() {
     touch();
 }
 
+// Field by field: copying whole three-byte cells costs a checked memcpy each
+// under the address sanitizer.
 void Console::blank_cells(std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) set_cell(i, ' ');
+    const auto fg = static_cast<std::uint8_t>(fg_);
+    const auto bg = static_cast<std::uint8_t>(bg_);
+    for (std::size_t i = from; i < to; ++i) {
+        cells_[i].ch = ' ';
+        cells_[i].fg = fg;
+        cells_[i].bg = bg;
+    }
 }
 
 void Console::clear_screen() {

@@ -120,13 +120,6 @@ public:
 private:
     void reset_screen();
     void blank_cells(std::size_t from, std::size_t to);
-    // Field by field: copying a whole three-byte cell costs a checked memcpy
-    // under the address sanitizer.
-    void set_cell(std::size_t i, std::uint8_t ch) {
-        cells_[i].ch = ch;
-        cells_[i].fg = static_cast<std::uint8_t>(fg_);
-        cells_[i].bg = static_cast<std::uint8_t>(bg_);
-    }
     long cell_units() const;
     long whole_screen_units() const;
     void write_text(std::string_view text, bool line_end);

@@ -49,7 +49,10 @@ void Console::new_line() {
 void Console::write_cell(int row, int column, std::uint8_t ch) {
     touch();
     if (!graphics()) {
-        set_cell(static_cast<std::size_t>(row - 1) * columns_ + (column - 1), ch);
+        Cell& cell = cells_[static_cast<std::size_t>(row - 1) * columns_ + (column - 1)];
+        cell.ch = ch;
+        cell.fg = static_cast<std::uint8_t>(fg_);
+        cell.bg = static_cast<std::uint8_t>(bg_);
         return;
     }
     const Glyph& g = glyphs[ch];
