@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "command_line.hpp"
+#include "sdl/command_line.hpp"
 #include "console/console.hpp"
 #include "flow/program.hpp"
 #include "sdl/sdl_host.hpp"

@@ -21,7 +21,7 @@ if(GIZZARD_FUZZ)
 
   # The drawing calls and the tone scheduler keep their edge counters but not
   # the tracing of their comparisons, which costs a call per pixel or sample.
-  set_source_files_properties(${CMAKE_SOURCE_DIR}/console/draw.cpp ${CMAKE_SOURCE_DIR}/sdl/tone_scheduler.cpp PROPERTIES
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/console/draw.cpp ${CMAKE_SOURCE_DIR}/realtime/tone_scheduler.cpp PROPERTIES
                               COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
 
   # The bench's step runs at every poll and drawing call of the program, and

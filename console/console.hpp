@@ -97,6 +97,10 @@ public:
     std::uint64_t revision() const { return revision_; }
     // Empty polls in a row with no other console call between them.
     long idle_polls() const { return idle_polls_; }
+    // After this many empty polls in a row the program counts as waiting for
+    // a key: one more than the longest run of polls that swallows keys ahead.
+    static constexpr long waiting_polls = 101;
+    bool waiting_for_key() const { return idle_polls_ >= waiting_polls && keys_.empty(); }
     std::uint64_t polls() const { return polls_; }
 
     Clock& clock() { return clock_; }

@@ -61,7 +61,7 @@ public:
 
 private:
     // As the bench's waiting(): the fuzzer types no keys through its script.
-    GZ_UNTRACED bool waiting() const { return con_->idle_polls() >= waiting_polls && con_->keys().empty(); }
+    GZ_UNTRACED bool waiting() const { return con_->waiting_for_key(); }
 
     const Console* con_;
     const Program* program_;

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "sdl/tone_scheduler.hpp"
+#include "realtime/tone_scheduler.hpp"
 
 namespace {
 

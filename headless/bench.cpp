@@ -36,7 +36,7 @@ void Bench::press_at(std::int64_t at_ns, std::string key) {
 }
 
 bool Bench::waiting() const {
-    return console_.idle_polls() >= waiting_polls && console_.keys().empty() && on_wait_.empty() &&
+    return console_.waiting_for_key() && on_wait_.empty() &&
            timed_.empty();
 }
 
@@ -120,7 +120,7 @@ void Bench::deliver_keys() {
         console_.keys().push(std::move(timed_.front().key));
         timed_.pop_front();
     }
-    if (!on_wait_.empty() && console_.keys().empty() && console_.idle_polls() >= waiting_polls) {
+    if (!on_wait_.empty() && console_.waiting_for_key()) {
         console_.keys().push(std::move(on_wait_.front()));
         on_wait_.pop_front();
     }

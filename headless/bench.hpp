@@ -21,10 +21,6 @@ namespace gz {
 inline constexpr std::int64_t ms = 1'000'000;
 inline constexpr std::int64_t seconds = 1'000'000'000;
 
-// A program waits for a key once it has polled an empty queue this many times
-// in a row with nothing else between (more than the longest drain_keys).
-inline constexpr long waiting_polls = 101;
-
 class Bench : private Host {
 public:
     Bench();

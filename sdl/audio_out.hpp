@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "console/host.hpp"
-#include "sdl/tone_scheduler.hpp"
+#include "realtime/tone_scheduler.hpp"
 
 namespace gz {
 

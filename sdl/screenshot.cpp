@@ -6,7 +6,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "headless/png.hpp"
+#include "image/png.hpp"
 
 namespace gz {
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "console/palette.hpp"
-#include "headless/fit.hpp"
-#include "headless/icon.hpp"
-#include "headless/png.hpp"
+#include "image/fit.hpp"
+#include "image/icon.hpp"
+#include "image/png.hpp"
 #include "tests/filled_frame.hpp"
 
 namespace gz::test {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "headless/bench.hpp"
-#include "headless/fit.hpp"
-#include "headless/icon.hpp"
+#include "image/fit.hpp"
+#include "image/icon.hpp"
 #include "headless/key_script.hpp"
-#include "headless/png.hpp"
+#include "image/png.hpp"
 
 namespace {
 

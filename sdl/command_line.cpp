@@ -1,5 +1,5 @@
 // The program's command line: the window options, help and version.
-#include "command_line.hpp"
+#include "sdl/command_line.hpp"
 
 #include <getopt.h>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "console/frame.hpp"
-#include "headless/fit.hpp"
-#include "headless/png.hpp"
+#include "image/fit.hpp"
+#include "image/png.hpp"
 
 namespace gz {
 

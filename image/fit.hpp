@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/frame.hpp"
-#include "headless/png.hpp"
+#include "image/png.hpp"
 
 namespace gz {
 

@@ -1,5 +1,5 @@
 // Fitting a part of a frame into a square by area averaging.
-#include "headless/fit.hpp"
+#include "image/fit.hpp"
 
 #include <algorithm>
 #include <cmath>

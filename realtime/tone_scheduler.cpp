@@ -1,5 +1,5 @@
 // The speaker's timeline as square waves, placed by sample count.
-#include "sdl/tone_scheduler.hpp"
+#include "realtime/tone_scheduler.hpp"
 
 #include <algorithm>
 #include <cmath>

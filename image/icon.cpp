@@ -1,5 +1,5 @@
 // The program's icon, drawn from the strokes of a part of the screen.
-#include "headless/icon.hpp"
+#include "image/icon.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // PNG input and output through libpng.
-#include "headless/png.hpp"
+#include "image/png.hpp"
 
 #include <png.h>
 

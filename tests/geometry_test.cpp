@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::int64_t ms = 1'000'000;
 
-TEST(SdlWindow, PictureIsTheLargestCentred4By3Rectangle) {
+TEST(WindowGeometry, PictureIsTheLargestCentred4By3Rectangle) {
     EXPECT_EQ(picture_area(960, 720), (Area{0, 0, 960, 720}));
     EXPECT_EQ(picture_area(1920, 1080), (Area{240, 0, 1440, 1080}));
     EXPECT_EQ(picture_area(800, 800), (Area{0, 100, 800, 600}));
@@ -23,7 +23,7 @@ TEST(SdlWindow, PictureIsTheLargestCentred4By3Rectangle) {
     EXPECT_EQ(whole_factor(640, 320), 1);
 }
 
-TEST(SdlWindow, WindowOpensAtTheLargestWhole320By240ThatFitsWithItsFrame) {
+TEST(WindowGeometry, WindowOpensAtTheLargestWhole320By240ThatFitsWithItsFrame) {
     EXPECT_EQ(window_multiple(1920, 1080), 4);  // 1280x960
     EXPECT_EQ(window_multiple(1920, 1040), 4);
     EXPECT_EQ(window_multiple(3840, 2160), 8);  // 2560x1920
@@ -34,7 +34,7 @@ TEST(SdlWindow, WindowOpensAtTheLargestWhole320By240ThatFitsWithItsFrame) {
     EXPECT_EQ(window_multiple(200, 100), 1);
 }
 
-TEST(SdlWindow, CursorIsTheTwoBottomRowsOfItsCell) {
+TEST(WindowGeometry, CursorIsTheTwoBottomRowsOfItsCell) {
     // 80 columns shown in 1280 by 960 at (0, 0): a pixel is 2 wide and 4.8 high.
     EXPECT_EQ(cursor_area({true, {3, 2}}, 640, 200, Area{0, 0, 1280, 960}), (Area{32, 67, 16, 9}));
     // 40 columns in 960 by 720 placed at (160, 0).
@@ -42,7 +42,7 @@ TEST(SdlWindow, CursorIsTheTwoBottomRowsOfItsCell) {
     EXPECT_EQ(cursor_area({false, {3, 2}}, 640, 200, Area{0, 0, 1280, 960}), (Area{}));
 }
 
-TEST(SdlWindow, RealTimeFollowsTheClockAndNeverCatchesUpInABurst) {
+TEST(Pacer, RealTimeFollowsTheClockAndNeverCatchesUpInABurst) {
     Pacer p;
     p.rebase(0, 1000 * ms);
     // Ahead by more than the slack: wait for all of it.

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "sdl/tone_scheduler.hpp"
+#include "realtime/tone_scheduler.hpp"
 
 namespace gz::test {
 namespace {
@@ -52,7 +52,7 @@ std::vector<Run> render_runs(ToneScheduler& s, std::size_t samples) {
 
 double pitch(const Run& r, int rate) { return (r.sign_changes + 1) / 2.0 / (static_cast<double>(r.length) / rate); }
 
-TEST(SdlAudio, ABellToneHasItsLengthAndPitchAtEitherRate) {
+TEST(ToneScheduler, ABellToneHasItsLengthAndPitchAtEitherRate) {
     for (int rate : {44100, 48000}) {
         ToneScheduler s(rate);
         s.add({0, 800, 220 * ms});
@@ -67,7 +67,7 @@ TEST(SdlAudio, ABellToneHasItsLengthAndPitchAtEitherRate) {
     }
 }
 
-TEST(SdlAudio, TonesRampOnAndOffWithinThreeMilliseconds) {
+TEST(ToneScheduler, TonesRampOnAndOffWithinThreeMilliseconds) {
     ToneScheduler s(48000);
     s.add({0, 1000, 100 * ms});
     std::vector<std::int16_t> out(48000);
@@ -81,7 +81,7 @@ TEST(SdlAudio, TonesRampOnAndOffWithinThreeMilliseconds) {
     for (std::int64_t i = first + 1; i < first + 96; ++i) EXPECT_LE(std::abs(out[i - 1]), std::abs(out[i]));
 }
 
-TEST(SdlAudio, ATuneKeepsItsNoteLengthsWithoutDrift) {
+TEST(ToneScheduler, ATuneKeepsItsNoteLengthsWithoutDrift) {
     // Six quarter notes at 120 a minute: 7/8 sounding, 1/8 silent.
     const std::int64_t note = 247'000'000'000LL / 480;
     const std::int64_t sounding = note * 7 / 8;
@@ -104,7 +104,7 @@ TEST(SdlAudio, ATuneKeepsItsNoteLengthsWithoutDrift) {
     }
 }
 
-TEST(SdlAudio, AToneAfterSilenceStartsALeadAfterTheSampleTheDevicePlaysNeverInThePast) {
+TEST(ToneScheduler, AToneAfterSilenceStartsALeadAfterTheSampleTheDevicePlaysNeverInThePast) {
     for (const std::int64_t moved : {0, 300, 5000}) {
         ToneScheduler s(48000, 512);
         EXPECT_EQ(s.lead(), 512 + 1200);  // one buffer and 25 ms
@@ -121,7 +121,7 @@ TEST(SdlAudio, AToneAfterSilenceStartsALeadAfterTheSampleTheDevicePlaysNeverInTh
     }
 }
 
-TEST(SdlAudio, AToneThatStartsWhereThePreviousEndedFollowsItBySampleCountWhateverTheDeviceHasTaken) {
+TEST(ToneScheduler, AToneThatStartsWhereThePreviousEndedFollowsItBySampleCountWhateverTheDeviceHasTaken) {
     const int rate = 48000;
     ToneScheduler s(rate, 2048);
     s.add({0, 800, 220 * ms});
@@ -148,7 +148,7 @@ TEST(SdlAudio, AToneThatStartsWhereThePreviousEndedFollowsItBySampleCountWhateve
 
 // A console paced by console_reached hands over each bell of a run when its
 // clock gets there, one bell at a time; the device takes a buffer at a time.
-TEST(SdlAudio, BellsHandedOverAsAPacedConsoleReachesThemFollowOneAnotherBackToBack) {
+TEST(ToneScheduler, BellsHandedOverAsAPacedConsoleReachesThemFollowOneAnotherBackToBack) {
     const int rate = 48000;
     const std::int64_t bell = 220 * ms, gap = 30 * ms;
     for (const int buffer : {512, 1024, 2048, 4096}) {
@@ -183,7 +183,7 @@ TEST(SdlAudio, BellsHandedOverAsAPacedConsoleReachesThemFollowOneAnotherBackToBa
     }
 }
 
-TEST(SdlAudio, TheConsoleTimeReachedRunsWithTheDeviceFromTheFirstToneToTheLast) {
+TEST(ToneScheduler, TheConsoleTimeReachedRunsWithTheDeviceFromTheFirstToneToTheLast) {
     const int rate = 48000;
     ToneScheduler s(rate, 2048);
     EXPECT_FALSE(s.console_reached());
@@ -207,7 +207,7 @@ TEST(SdlAudio, TheConsoleTimeReachedRunsWithTheDeviceFromTheFirstToneToTheLast) 
     EXPECT_LE(s.played() - 100 + s.lead(), s.lead() + (514 * rate) / 1000 + 100);
 }
 
-TEST(SdlAudio, MutedTonesKeepTheirPlacesAndTimeButRenderSilence) {
+TEST(ToneScheduler, MutedTonesKeepTheirPlacesAndTimeButRenderSilence) {
     const int rate = 48000;
     ToneScheduler s(rate);
     s.add({0, 800, 200 * ms});
@@ -225,7 +225,7 @@ TEST(SdlAudio, MutedTonesKeepTheirPlacesAndTimeButRenderSilence) {
     EXPECT_EQ(runs[0].length, rate / 20);
 }
 
-TEST(SdlAudio, OverlappingToneWaitsForThePreviousOneAndSilenceOrOddPitchesPlayNothing) {
+TEST(ToneScheduler, OverlappingToneWaitsForThePreviousOneAndSilenceOrOddPitchesPlayNothing) {
     ToneScheduler s(48000);
     s.add({0, 800, 100 * ms});
     s.add({50 * ms, 600, 100 * ms});  // not where the first ended: placed after it
