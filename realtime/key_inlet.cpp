@@ -5,9 +5,10 @@
 
 namespace gz {
 
-KeyInlet::Taken KeyInlet::offer(const KeyResult& result, KeyQueue& queue, std::int64_t now_ns) {
+KeyInlet::Taken KeyInlet::offer(const KeyResult& result, KeyQueue& queue, std::int64_t now_ns,
+                                bool program_waits) {
     Taken taken;
-    if (result.repeat && !queue.empty()) return taken;
+    if (result.repeat && !(program_waits && queue.empty())) return taken;
     bool lost = false;
     for (const std::string& k : result.keys) {
         if (queue.push(k))

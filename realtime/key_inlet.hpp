@@ -1,6 +1,6 @@
 // Keys from a real-time host into the console's queue: a held key's
-// auto-repeats only while nothing waits, and the bell for a key that does
-// not fit.
+// auto-repeats only while the program waits for a key with none queued, and
+// the bell for a key that does not fit.
 #pragma once
 
 #include <algorithm>
@@ -22,9 +22,10 @@ public:
     };
 
     // Offers one event's keys at console time now_ns. Real presses are always
-    // offered, in order; an auto-repeat is let go while keys still wait, so a
-    // held key stops acting about when it is released.
-    Taken offer(const KeyResult& result, KeyQueue& queue, std::int64_t now_ns);
+    // offered, in order; an auto-repeat is let go unless the program waits
+    // for a key with none queued, so a held key acts once per wait and stops
+    // when the action under way at its release ends.
+    Taken offer(const KeyResult& result, KeyQueue& queue, std::int64_t now_ns, bool program_waits = true);
 
     // The console put a tone (or a silence) on the speaker: no extra bell
     // while it sounds.

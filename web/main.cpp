@@ -1,12 +1,14 @@
 // GIZZARD in a web page: runs the program from its title on the page's canvas.
 #include "console/console.hpp"
 #include "flow/program.hpp"
+#include "realtime/loop.hpp"
 #include "web/page.hpp"
 #include "web/web_host.hpp"
 
 int main() {
     // The program outlives main: main returns to the page at its first wait.
-    static gz::WebHost host;
+    static gz::PagePlatform platform;
+    static gz::RealtimeLoop host(platform);
     static gz::Console console(host);
     static gz::Program program(console);
     try {

@@ -1,0 +1,161 @@
+// The real-time loop every real-time host runs.
+#include "realtime/loop.hpp"
+
+#include <algorithm>
+
+#include "console/console.hpp"
+#include "console/palette.hpp"
+#include "realtime/host_timing.hpp"
+
+namespace gz {
+
+using namespace host_timing;
+
+void RealtimeLoop::sync(Console& con) {
+    console_ = &con;
+    const std::int64_t c = con.clock().now_ns();
+    // While the program only polls, one look per stretch of slack is enough;
+    // anything else it does gets a look within check_every_ns.
+    if (c < next_check_ && (con.idle_polls() > 0 || c < last_check_ + check_every_ns)) return;
+    last_check_ = c;
+    next_check_ = c + check_every_ns;
+    service(con, c);
+}
+
+void RealtimeLoop::service(Console& con, std::int64_t c) {
+    const std::int64_t real = platform_.now_ns();
+    if (!started_) {
+        started_ = true;
+        pacer_.rebase(c, real);
+        last_pump_ = real;
+    }
+    follow_sound(real);
+    const bool idle = con.idle_polls() >= Console::waiting_polls;
+    if (idle) probe_.waiting(c);
+    publish_waiting(con, real);
+    bool key_came = false;
+    if (pacer_.wait_needed(c, real, idle) > 0) {
+        key_came = wait(con, c, idle);
+    } else {
+        if (real - last_pump_ >= pump_every_ns) {
+            platform_.wait_until(real);  // lets the events in (a page gets its thread back)
+            last_pump_ = platform_.now_ns();
+            key_came = take_events();
+        }
+        maybe_show(con, platform_.now_ns());
+    }
+    if (idle && !key_came) {
+        // Only polls until the program does something else: look again when
+        // the console is due to run past the slack.
+        const std::int64_t ahead = pacer_.ahead(c, platform_.now_ns());
+        next_check_ = c + std::max(check_every_ns, Pacer::idle_slack_ns - ahead + check_every_ns);
+    }
+}
+
+// While sound plays, the console keeps pace with the device rather than the wall clock.
+void RealtimeLoop::follow_sound(std::int64_t real) {
+    if (const std::optional<std::int64_t> at = platform_.sound_reached(real)) pacer_.device_reached(*at, real);
+}
+
+// Waits until real time has caught up with the console clock, showing frames
+// as they fall due and taking events as they come. True when a key ended the
+// wait early.
+bool RealtimeLoop::wait(Console& con, std::int64_t c, bool idle) {
+    bool key_came = false;
+    for (;;) {
+        const std::int64_t real = platform_.now_ns();
+        maybe_show(con, real);
+        publish_waiting(con, real);
+        follow_sound(real);
+        const std::int64_t ahead = pacer_.ahead(c, real);
+        if (ahead <= 0) break;
+        platform_.wait_until(std::min({real + ahead, next_show_ns(con, real), real + longest_wait_ns}));
+        if (take_events() && idle) {
+            // Nothing but polling has happened since the console ran ahead:
+            // let the key take effect now rather than when real time catches up.
+            pacer_.rebase(c, platform_.now_ns());
+            key_came = true;
+            break;
+        }
+    }
+    last_pump_ = platform_.now_ns();
+    return key_came;
+}
+
+// Takes every event that has come; true when keys went to the console.
+// Full-screen toggles taken together collapse into one or none.
+bool RealtimeLoop::take_events() {
+    delivered_ = false;
+    fullscreen_toggles_ = 0;
+    platform_.take_events(*this);
+    if (fullscreen_toggles_ % 2 != 0) platform_.toggle_fullscreen();
+    fullscreen_toggles_ = 0;
+    return delivered_;
+}
+
+void RealtimeLoop::key(const KeyResult& r) {
+    if (!console_) return;
+    Console& con = *console_;
+    const std::int64_t now = con.clock().now_ns();
+    const KeyInlet::Taken taken = inlet_.offer(r, con.keys(), now, con.idle_polls() >= Console::waiting_polls);
+    if (taken.queued > 0) {
+        probe_.key_arrived(con.revision(), now);
+        for (std::size_t i = 0; i < taken.queued; ++i) platform_.key_taken(r.keys[i]);
+        delivered_ = true;
+    }
+    if (taken.bell) platform_.sound(*taken.bell, now);
+    if (r.toggle_fullscreen) ++fullscreen_toggles_;
+    if (r.toggle_mute) platform_.toggle_mute();
+    if (r.screenshot) {
+        Frame shot;
+        make_frame(con, shot);
+        platform_.screenshot(shot);
+    }
+}
+
+void RealtimeLoop::sound(const Tone& tone) {
+    inlet_.speaker(tone);
+    platform_.sound(tone, console_ ? console_->clock().now_ns() : tone.start_ns);
+}
+
+void RealtimeLoop::ended(Console& con) { show(con, platform_.now_ns()); }
+
+bool RealtimeLoop::changed(const Console& con, std::int64_t real) const {
+    if (!platform_.seen()) return false;
+    return redraw_ || con.revision() != shown_revision_ || cursor_state(con, real) != shown_cursor_;
+}
+
+// Real time at which a frame must next be shown if nothing else happens.
+std::int64_t RealtimeLoop::next_show_ns(const Console& con, std::int64_t real) const {
+    std::int64_t at = never;
+    if (changed(con, real)) at = last_show_ + frame_ns;
+    if (!con.graphics() && con.reading_line() && platform_.seen()) at = std::min(at, next_blink_ns(real));
+    return std::max(at, real);
+}
+
+void RealtimeLoop::maybe_show(Console& con, std::int64_t real) {
+    if (real - last_show_ >= frame_ns && changed(con, real)) show(con, real);
+}
+
+void RealtimeLoop::show(Console& con, std::int64_t real) {
+    const CursorState cursor = cursor_state(con, real);
+    const bool frame_changed = redraw_ || con.revision() != shown_revision_;
+    if (frame_changed) make_frame(con, frame_);
+    platform_.show(frame_, frame_changed, cursor, palette[con.foreground() & 15]);
+    probe_.frame_shown(con.revision());
+    shown_revision_ = con.revision();
+    shown_cursor_ = cursor;
+    last_show_ = real;
+    redraw_ = false;
+}
+
+// The program waits for a key once it has polled an empty queue long enough;
+// the platform learns it once the screen it waits on has been shown.
+void RealtimeLoop::publish_waiting(const Console& con, std::int64_t real) {
+    const bool now_waiting = con.waiting_for_key();
+    if (now_waiting == waiting_ || (now_waiting && changed(con, real))) return;
+    waiting_ = now_waiting;
+    platform_.waiting(now_waiting);
+}
+
+}  // namespace gz

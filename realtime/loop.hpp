@@ -1,0 +1,64 @@
+// The real-time loop every real-time host runs: real time follows the
+// console clock, keys end waits, frames go out at most 60 a second and only
+// on change, the cursor blinks, and keys reach the console's queue through
+// the key inlet.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "console/frame.hpp"
+#include "console/host.hpp"
+#include "realtime/cursor.hpp"
+#include "realtime/key_inlet.hpp"
+#include "realtime/latency_probe.hpp"
+#include "realtime/pacer.hpp"
+#include "realtime/platform.hpp"
+
+namespace gz {
+
+class RealtimeLoop final : public Host, private EventSink {
+public:
+    explicit RealtimeLoop(Platform& platform) : platform_(platform) {}
+
+    void sync(Console& console) override;
+    void sound(const Tone& tone) override;
+    void ended(Console& console) override;
+
+    // The last frame shown.
+    const Frame& frame() const { return frame_; }
+
+private:
+    void key(const KeyResult& result) override;
+    void redraw() override { redraw_ = true; }
+
+    void service(Console& con, std::int64_t c);
+    void follow_sound(std::int64_t real);
+    bool wait(Console& con, std::int64_t c, bool idle);
+    bool take_events();
+    bool changed(const Console& con, std::int64_t real) const;
+    std::int64_t next_show_ns(const Console& con, std::int64_t real) const;
+    void maybe_show(Console& con, std::int64_t real);
+    void show(Console& con, std::int64_t real);
+    void publish_waiting(const Console& con, std::int64_t real);
+
+    Platform& platform_;
+    Console* console_ = nullptr;
+    KeyInlet inlet_;
+    Pacer pacer_;
+    [[no_unique_address]] LatencyProbe probe_;
+    Frame frame_;
+    bool started_ = false;
+    bool redraw_ = true;
+    bool delivered_ = false;  // keys went to the console since take_events began
+    int fullscreen_toggles_ = 0;
+    bool waiting_ = false;
+    std::int64_t next_check_ = 0;
+    std::int64_t last_check_ = 0;
+    std::int64_t last_pump_ = 0;
+    std::int64_t last_show_ = std::numeric_limits<std::int64_t>::min() / 2;
+    std::uint64_t shown_revision_ = std::numeric_limits<std::uint64_t>::max();
+    CursorState shown_cursor_{};
+};
+
+}  // namespace gz

@@ -1,0 +1,62 @@
+// What a real-time host provides to the shared loop: its clock and waits,
+// its events, its picture and its sound.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "console/frame.hpp"
+#include "console/host.hpp"
+#include "realtime/cursor.hpp"
+#include "realtime/key_rules.hpp"
+
+namespace gz {
+
+// Where a platform hands the events it has taken.
+class EventSink {
+public:
+    virtual ~EventSink() = default;
+    // What one key event meant, through the shared key rules.
+    virtual void key(const KeyResult& result) = 0;
+    // The picture was lost (exposed, resized): the next frame is drawn whole.
+    virtual void redraw() = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Real time in nanoseconds on a clock that never goes back.
+    virtual std::int64_t now_ns() = 0;
+    // Sleeps until real time `until_ns` or until an event comes, whichever is
+    // first; with `until_ns` already past it only lets waiting events in.
+    virtual void wait_until(std::int64_t until_ns) = 0;
+    // Hands every event that has come to `sink`. May throw to end the
+    // program (the window was closed).
+    virtual void take_events(EventSink& sink) = 0;
+
+    // Whether a picture shown now would be seen (not hidden or minimised).
+    virtual bool seen() const { return true; }
+    // Shows the frame with the text cursor over it in `cursor_rgb`
+    // (0xRRGGBB). `frame_changed` false: only the cursor changed.
+    virtual void show(const Frame& frame, bool frame_changed, const CursorState& cursor,
+                      std::uint32_t cursor_rgb) = 0;
+
+    // A tone on the console clock, handed over while the console clock
+    // stands at `console_now_ns`.
+    virtual void sound(const Tone& tone, std::int64_t console_now_ns) = 0;
+    // While sound plays: the console time the sound device has reached at
+    // real time `real_ns`, where real time must follow it. None: the wall clock.
+    virtual std::optional<std::int64_t> sound_reached(std::int64_t /*real_ns*/) { return std::nullopt; }
+
+    virtual void toggle_fullscreen() {}
+    virtual void toggle_mute() {}
+    virtual void screenshot(const Frame& /*frame*/) {}
+    // The program began (true) or stopped (false) waiting for a key; a
+    // beginning is told once its screen has been shown.
+    virtual void waiting(bool /*now_waiting*/) {}
+    // A key went into the console's queue.
+    virtual void key_taken(const std::string& /*key*/) {}
+};
+
+}  // namespace gz

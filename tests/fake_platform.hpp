@@ -1,0 +1,127 @@
+// A real-time platform on virtual time with scripted keys, for running the
+// real-time loop and the whole program in-process.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "realtime/key_rules.hpp"
+#include "realtime/platform.hpp"
+
+namespace gz::test {
+
+// Thrown when the script is done and the program waits, or time runs out.
+struct ScriptDone {};
+
+class FakePlatform : public Platform {
+public:
+    static constexpr std::int64_t ms = 1'000'000;
+    static constexpr std::int64_t never = std::numeric_limits<std::int64_t>::max();
+
+    struct Shown {
+        std::int64_t at;
+        bool frame_changed;
+        CursorState cursor;
+    };
+    struct Played {
+        std::int64_t at;  // real time
+        Tone tone;
+    };
+    struct Wait {
+        std::int64_t at;
+        bool waiting;
+    };
+    // One step of the script: its key events, at times from the moment the
+    // program next begins to wait for a key.
+    struct Key {
+        std::int64_t after;
+        KeyDown down;
+        std::string text;  // typed by the press
+        bool release = false;
+    };
+
+    // A press of a key that types `text` (or, for special keys, nothing).
+    static Key press(std::int64_t after, std::string text, int usage = 4) {
+        return {after, KeyDown{usage, 0, false, false, false}, std::move(text)};
+    }
+    // A key held from `after` for `held`: repeats every 33 ms after a 500 ms
+    // delay, then its release.
+    static std::vector<Key> hold(std::int64_t after, std::int64_t held, const std::string& text, int usage = 4) {
+        std::vector<Key> keys{press(after, text, usage)};
+        for (std::int64_t t = 500 * ms; t < held; t += 33 * ms) {
+            Key k = press(after + t, text, usage);
+            k.down.repeat = true;
+            keys.push_back(k);
+        }
+        keys.push_back({after + held, KeyDown{usage, 0, false, false, false}, "", true});
+        return keys;
+    }
+
+    // Steps run one per wait for a key, in order.
+    void then(std::vector<Key> step) { steps_.push_back(std::move(step)); }
+    void then_type(const std::string& chars) {
+        for (char c : chars) then({press(0, std::string(1, c))});
+    }
+    // Real time after which the run stops whatever the program does.
+    std::int64_t limit = 600'000 * ms;
+
+    std::vector<Shown> shown;
+    std::vector<Played> played;
+    std::vector<Wait> waits;
+    std::vector<std::int64_t> took;  // real times of keys queued
+    std::int64_t now = 0;
+
+    std::int64_t now_ns() override { return now; }
+    void wait_until(std::int64_t until) override {
+        const std::int64_t next = events_.empty() ? never : events_.front().at;
+        now = std::max(now, std::min(until, next));
+        if (now > limit) throw ScriptDone{};
+    }
+    void take_events(EventSink& sink) override {
+        while (!events_.empty() && events_.front().at <= now) {
+            const Timed e = events_.front();
+            events_.pop_front();
+            if (e.key.release) {
+                sink.key(rules_.other());
+                continue;
+            }
+            sink.key(rules_.press(e.key.down));
+            if (!e.key.text.empty()) sink.key(rules_.text(e.key.text));
+        }
+        sink.key(rules_.flush());
+    }
+    void show(const Frame&, bool frame_changed, const CursorState& cursor, std::uint32_t) override {
+        shown.push_back({now, frame_changed, cursor});
+    }
+    void sound(const Tone& tone, std::int64_t) override { played.push_back({now, tone}); }
+    void waiting(bool on) override {
+        waits.push_back({now, on});
+        if (!on || !events_.empty()) return;
+        if (steps_.empty()) throw ScriptDone{};
+        for (const Key& k : steps_.front()) events_.push_back({now + k.after, k});
+        steps_.pop_front();
+    }
+    void key_taken(const std::string&) override { took.push_back(now); }
+
+    // The real times at which the program began to wait for a key.
+    std::vector<std::int64_t> wait_starts() const {
+        std::vector<std::int64_t> out;
+        for (const Wait& w : waits)
+            if (w.waiting) out.push_back(w.at);
+        return out;
+    }
+
+private:
+    struct Timed {
+        std::int64_t at;
+        Key key;
+    };
+    KeyRules rules_;
+    std::deque<std::vector<Key>> steps_;
+    std::deque<Timed> events_;
+};
+
+}  // namespace gz::test
