@@ -7,7 +7,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
+#include <cstdio>
 #include <cstring>
 
 #include "console/palette.hpp"
@@ -72,6 +76,40 @@ bool x11_size(SDL_Window* window, int& w, int& h) {
 #endif
 }
 
+// Whether a window manager runs: one that follows the desktop conventions
+// names its own window on the root window.
+bool x11_window_manager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    static void* lib = SDL_LoadObject("libX11.so.6");
+    static auto intern = lib ? reinterpret_cast<InternAtom>(SDL_LoadFunction(lib, "XInternAtom")) : nullptr;
+    static auto get = lib ? reinterpret_cast<GetProperty>(SDL_LoadFunction(lib, "XGetWindowProperty")) : nullptr;
+    static auto release = lib ? reinterpret_cast<Free>(SDL_LoadFunction(lib, "XFree")) : nullptr;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!intern || !get || !release || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;  // no way to tell: ask
+    Display* d = info.info.x11.display;
+    const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = get(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
+                           &data) == Success &&
+                       type == XA_WINDOW && count == 1;
+    if (data) release(data);
+    return found;
+#else
+    (void)window;
+    return true;
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::string& error) {
@@ -127,25 +165,34 @@ void Presenter::pointer_for_mode() const {
 
 void Presenter::toggle_fullscreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
-    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && !full && on_x11()) {
-        // Full screen is the window manager's to grant: keep it only if the
-        // window really took the screen's size.
-        SDL_DisplayMode mode{};
-        SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode);
-        const Uint32 since = SDL_GetTicks();
-        bool took = false;
-        for (;;) {
-            int w = 0, h = 0;
-            if (!x11_size(window_, w, h) || (w == mode.w && h == mode.h)) {
-                took = true;  // or no way to tell: SDL's word for it
-                break;
-            }
-            if (SDL_TICKS_PASSED(SDL_GetTicks(), since + 300)) break;
-            SDL_PumpEvents();
-            SDL_Delay(5);
-        }
-        if (!took) SDL_SetWindowFullscreen(window_, 0);
+    // Full screen is the window manager's to grant: with none there is
+    // nothing to ask, and asking would only stall the program.
+    if (!full && on_x11() && !x11_window_manager(window_)) {
+        if (!told_no_manager_) std::fprintf(stderr, "gizzard: full screen needs a window manager\n");
+        told_no_manager_ = true;
+        return;
     }
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 && !full && on_x11())
+        full_check_until_ = SDL_GetTicks() + 300;
+    pointer_for_mode();
+    whole_ = true;
+}
+
+// Keeps full screen only if the window really took the screen's size soon
+// after it was asked for; looked at between frames, never waited for.
+void Presenter::settle() {
+    if (full_check_until_ == 0) return;
+    SDL_DisplayMode mode{};
+    SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode);
+    int w = 0, h = 0;
+    if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) || !x11_size(window_, w, h) ||
+        (w == mode.w && h == mode.h)) {
+        full_check_until_ = 0;  // taken, or no way to tell: SDL's word for it
+        return;
+    }
+    if (!SDL_TICKS_PASSED(SDL_GetTicks(), full_check_until_)) return;
+    full_check_until_ = 0;
+    SDL_SetWindowFullscreen(window_, 0);
     pointer_for_mode();
     whole_ = true;
 }

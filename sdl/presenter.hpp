@@ -28,7 +28,9 @@ public:
     void show(const Frame& frame, const CursorState& cursor, std::uint32_t cursor_rgb);
     // The last picture, with the cursor as it is now: only its cells are drawn.
     void present(const CursorState& cursor, std::uint32_t cursor_rgb);
+    // Never waits for the window manager: settle() later keeps or undoes it.
     void toggle_fullscreen();
+    void settle();
     // The window was exposed or changed size: the next picture is drawn whole.
     void invalidate() { whole_ = true; }
     // Whether a picture shown now would be seen (not hidden, not minimised).
@@ -45,6 +47,8 @@ private:
     SDL_Surface* shadow_ = nullptr;  // only when the window's surface is not 32-bit
     bool mapped_ = false;
     bool whole_ = true;
+    bool told_no_manager_ = false;
+    Uint32 full_check_until_ = 0;  // SDL ticks; 0: nothing to check
     // The window's size as the X server has it, looked up when drawn whole.
     int real_w_ = 0;
     int real_h_ = 0;

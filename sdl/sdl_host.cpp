@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "console/console.hpp"
 #include "realtime/host_timing.hpp"
@@ -88,14 +89,29 @@ bool detectable_repeat(SDL_Window* window) {
 #endif
 }
 
+// From now on an X error is no reason to end: while the window is destroyed,
+// SDL's second connection may still send a wake-up to it, and Xlib's own
+// handler would end the program with status 1 for that.
+void quiet_x_errors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return;
+    using Handler = int (*)(Display*, XErrorEvent*);
+    using SetHandler = Handler (*)(Handler);
+    void* lib = SDL_LoadObject("libX11.so.6");
+    auto set = lib ? reinterpret_cast<SetHandler>(SDL_LoadFunction(lib, "XSetErrorHandler")) : nullptr;
+    if (set) set([](Display*, XErrorEvent*) { return 0; });
+#endif
+}
+
 class Window final : public Platform {
 public:
     Window(std::unique_ptr<Presenter> presenter, std::unique_ptr<AudioOut> audio)
         : presenter_(std::move(presenter)), audio_(std::move(audio)), raw_(detectable_repeat(presenter_->window())) {}
 
     ~Window() override {
-        presenter_.reset();
         audio_.reset();
+        quiet_x_errors();
+        presenter_.reset();
         SDL_Quit();
     }
 
@@ -112,6 +128,7 @@ public:
     }
 
     void take_events(EventSink& sink) override {
+        presenter_->settle();
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e, sink);
         sink.key(mapper_.flush());
@@ -199,6 +216,7 @@ void Window::hold(const Frame& frame) {
                 return;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) return;
+                presenter_->settle();
                 presenter_->invalidate();
                 if (presenter_->seen()) presenter_->show(frame, {}, 0);
                 break;
