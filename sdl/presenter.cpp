@@ -17,6 +17,7 @@
 #include "console/palette.hpp"
 #include "realtime/geometry.hpp"
 #include "sdl/window_icon.hpp"
+#include "sdl/x11.hpp"
 
 namespace gz {
 
@@ -55,18 +56,14 @@ bool on_x11() { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
 bool x11_size(SDL_Window* window, int& w, int& h) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using GetGeometry = int (*)(Display*, Drawable, Window*, int*, int*, unsigned*, unsigned*, unsigned*, unsigned*);
-    static GetGeometry get_geometry = [] {
-        void* lib = SDL_LoadObject("libX11.so.6");
-        return lib ? reinterpret_cast<GetGeometry>(SDL_LoadFunction(lib, "XGetGeometry")) : nullptr;
-    }();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!get_geometry || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    static const auto get_geometry = x11::function<GetGeometry>("XGetGeometry");
+    Display* d = nullptr;
+    Window xw = 0;
+    if (!get_geometry || !x11::window_of(window, d, xw)) return false;
     Window root = 0;
     int x = 0, y = 0;
     unsigned uw = 0, uh = 0, border = 0, depth = 0;
-    if (!get_geometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &uw, &uh, &border, &depth))
-        return false;
+    if (!get_geometry(d, xw, &root, &x, &y, &uw, &uh, &border, &depth)) return false;
     w = static_cast<int>(uw);
     h = static_cast<int>(uh);
     return true;
@@ -84,15 +81,12 @@ bool x11_window_manager(SDL_Window* window) {
     using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
                                 unsigned long*, unsigned char**);
     using Free = int (*)(void*);
-    static void* lib = SDL_LoadObject("libX11.so.6");
-    static auto intern = lib ? reinterpret_cast<InternAtom>(SDL_LoadFunction(lib, "XInternAtom")) : nullptr;
-    static auto get = lib ? reinterpret_cast<GetProperty>(SDL_LoadFunction(lib, "XGetWindowProperty")) : nullptr;
-    static auto release = lib ? reinterpret_cast<Free>(SDL_LoadFunction(lib, "XFree")) : nullptr;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!intern || !get || !release || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return true;  // no way to tell: ask
-    Display* d = info.info.x11.display;
+    static const auto intern = x11::function<InternAtom>("XInternAtom");
+    static const auto get = x11::function<GetProperty>("XGetWindowProperty");
+    static const auto release = x11::function<Free>("XFree");
+    Display* d = nullptr;
+    Window xw = 0;
+    if (!intern || !get || !release || !x11::window_of(window, d, xw)) return true;  // no way to tell: ask
     const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", True);
     if (check == None) return false;
     Atom type = None;

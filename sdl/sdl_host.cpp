@@ -19,6 +19,7 @@
 #include "sdl/key_map.hpp"
 #include "sdl/presenter.hpp"
 #include "sdl/screenshot.hpp"
+#include "sdl/x11.hpp"
 
 namespace gz {
 
@@ -74,15 +75,11 @@ private:
 bool detectable_repeat(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using GetDetectable = int (*)(Display*, int*);
-    static GetDetectable get = [] {
-        void* lib = SDL_LoadObject("libX11.so.6");
-        return lib ? reinterpret_cast<GetDetectable>(SDL_LoadFunction(lib, "XkbGetDetectableAutoRepeat")) : nullptr;
-    }();
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!get || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+    static const auto get = x11::function<GetDetectable>("XkbGetDetectableAutoRepeat");
+    Display* d = nullptr;
+    Window xw = 0;
     int supported = 0;
-    return get(info.info.x11.display, &supported) != 0 && supported != 0;
+    return get && x11::window_of(window, d, xw) && get(d, &supported) != 0 && supported != 0;
 #else
     (void)window;
     return false;
@@ -97,9 +94,7 @@ void quiet_x_errors() {
     if (std::strcmp(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "", "x11") != 0) return;
     using Handler = int (*)(Display*, XErrorEvent*);
     using SetHandler = Handler (*)(Handler);
-    void* lib = SDL_LoadObject("libX11.so.6");
-    auto set = lib ? reinterpret_cast<SetHandler>(SDL_LoadFunction(lib, "XSetErrorHandler")) : nullptr;
-    if (set) set([](Display*, XErrorEvent*) { return 0; });
+    if (const auto set = x11::function<SetHandler>("XSetErrorHandler")) set([](Display*, XErrorEvent*) { return 0; });
 #endif
 }
 
