@@ -14,7 +14,7 @@ KeyResult keys(std::vector<std::string> k, bool repeat = false) {
     return r;
 }
 
-TEST(KeyInlet, AutoRepeatsAreQueuedOnlyWhileNothingWaits) {
+TEST(KeyInlet, AutoRepeatsAreQueuedOnlyWhileTheProgramWaitsWithNothingQueued) {
     KeyInlet inlet;
     KeyQueue q;
     EXPECT_EQ(inlet.offer(keys({"8"}), q, 0).queued, 1u);
@@ -23,9 +23,13 @@ TEST(KeyInlet, AutoRepeatsAreQueuedOnlyWhileNothingWaits) {
     EXPECT_EQ(inlet.offer(keys({"4"}), q, 0).queued, 1u);
     EXPECT_EQ(q.pop(), "8");
     EXPECT_EQ(q.pop(), "4");
-    // Taken: the next repeat goes in.
-    EXPECT_EQ(inlet.offer(keys({"8"}, true), q, 0).queued, 1u);
+    // Taken, but the program is still busy with it: the repeat is let go.
+    EXPECT_EQ(inlet.offer(keys({"8"}, true), q, 0, false).queued, 0u);
+    // The program waits for a key again: the next repeat goes in.
+    EXPECT_EQ(inlet.offer(keys({"8"}, true), q, 0, true).queued, 1u);
     EXPECT_EQ(q.size(), 1u);
+    // A real press goes in whatever the program does.
+    EXPECT_EQ(inlet.offer(keys({"8"}), q, 0, false).queued, 1u);
 }
 
 TEST(KeyInlet, AKeyThatDoesNotFitRingsTheBellOnceAtTheConsoleTime) {
