@@ -14,6 +14,10 @@ constexpr char backspace = 8;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
+// The control characters a line may hold (Tab, and Ctrl+J's line feed); the
+// others are dropped. They are echoed as their glyphs.
+bool is_typed(char c) { return static_cast<unsigned char>(c) >= 32 || c == '\t' || c == '\n'; }
+
 // The value of a typed line, or nothing when the line is refused.
 std::optional<std::string> line_value(const std::string& line) {
     std::size_t i = 0;
@@ -57,7 +61,7 @@ std::string Console::input_line() {
                 --cursor_col_;
                 continue;
             }
-            if (static_cast<unsigned char>(ch) < 32) continue;
+            if (!is_typed(ch)) continue;
             if (line.size() >= max_line) {
                 beep();
                 continue;

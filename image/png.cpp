@@ -2,8 +2,11 @@
 #include "image/png.hpp"
 
 #include <png.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "console/palette.hpp"
 
@@ -40,14 +43,73 @@ std::vector<std::uint8_t> rgba_bytes(const Image& image) {
     return out;
 }
 
+// A file being written, and the reason of its first failure. A file that
+// cannot be finished is removed, if it is a plain file (not /dev/full, say).
+class OutFile {
+public:
+    explicit OutFile(const std::string& path) : path_(path), file_(std::fopen(path.c_str(), "wb")) {
+        if (!file_) {
+            fail(errno);
+            return;
+        }
+        struct stat st{};
+        plain_ = fstat(fileno(file_), &st) == 0 && S_ISREG(st.st_mode);
+    }
+    OutFile(const OutFile&) = delete;
+    OutFile& operator=(const OutFile&) = delete;
+    ~OutFile() { close(); }
+
+    std::FILE* get() const { return file_; }
+    bool ok() const { return errno_ == 0; }
+    void fail(int e) {
+        if (errno_ == 0) errno_ = e ? e : EIO;
+    }
+    // Flushes and closes; true when every byte reached the file, else the
+    // reason in `error` and no file left behind.
+    bool close(std::string* error = nullptr) {
+        if (file_) {
+            if (std::fflush(file_) != 0 || std::ferror(file_)) fail(errno);
+            if (std::fclose(file_) != 0) fail(errno);
+            file_ = nullptr;
+            if (!ok() && plain_) std::remove(path_.c_str());
+        }
+        if (!ok() && error) *error = "cannot write " + path_ + ": " + std::strerror(errno_);
+        return ok();
+    }
+
+private:
+    std::string path_;
+    std::FILE* file_;
+    bool plain_ = false;
+    int errno_ = 0;
+};
+
+void write_bytes(png_structp png, png_bytep data, png_size_t n) {
+    auto* out = static_cast<OutFile*>(png_get_io_ptr(png));
+    if (std::fwrite(data, 1, n, out->get()) != n) {
+        out->fail(errno);
+        png_error(png, "write failed");
+    }
+}
+
+void flush_bytes(png_structp png) {
+    auto* out = static_cast<OutFile*>(png_get_io_ptr(png));
+    if (std::fflush(out->get()) != 0) {
+        out->fail(errno);
+        png_error(png, "write failed");
+    }
+}
+
+// libpng's own messages would go to standard error; the caller reports.
+[[noreturn]] void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void on_warning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 bool write_source(const std::string& path, const std::string& name, const Image& image, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    if (!f) {
-        error = "cannot write " + path;
-        return false;
-    }
+    OutFile out(path);
+    std::FILE* f = out.get();
+    if (!f) return out.close(&error);
     std::fprintf(f, "// Drawn by gizzard-render at build time.\n#include <cstdint>\n\nnamespace gz {\n\n");
     std::fprintf(f, "extern const int %s_width = %d;\nextern const int %s_height = %d;\n", name.c_str(), image.width,
                  name.c_str(), image.height);
@@ -55,35 +117,38 @@ bool write_source(const std::string& path, const std::string& name, const Image&
     const std::vector<std::uint8_t> bytes = rgba_bytes(image);
     for (std::size_t i = 0; i < bytes.size(); ++i) std::fprintf(f, "%s%u,", i % 16 ? "" : "\n   ", bytes[i]);
     std::fprintf(f, "\n};\n\n}  // namespace gz\n");
-    return std::fclose(f) == 0;
+    return out.close(&error);
 }
 
 bool write_png(const std::string& path, const Image& image, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = "cannot write " + path;
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    const bool rgba = !image.alpha.empty();
+    const std::vector<std::uint8_t> pixels = rgba ? rgba_bytes(image) : image.rgb;
+    const std::size_t stride = static_cast<std::size_t>(image.width) * (rgba ? 4 : 3);
+    OutFile out(path);
+    if (!out.get()) return out.close(&error);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Nothing below owns anything until the struct is destroyed: a failure
+    // inside libpng jumps back here.
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        error = "cannot encode " + path;
-        return false;
+        if (out.ok()) {
+            out.fail(EIO);
+            out.close();
+            error = "cannot encode " + path;
+            return false;
+        }
+        return out.close(&error);
     }
-    png_init_io(png, f);
-    const bool rgba = !image.alpha.empty();
+    png_set_write_fn(png, &out, write_bytes, flush_bytes);
     png_set_IHDR(png, info, image.width, image.height, 8, rgba ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const std::vector<std::uint8_t> pixels = rgba ? rgba_bytes(image) : image.rgb;
-    const std::size_t stride = static_cast<std::size_t>(image.width) * (rgba ? 4 : 3);
     for (int y = 0; y < image.height; ++y)
         png_write_row(png, pixels.data() + stride * static_cast<std::size_t>(y));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
+    return out.close(&error);
 }
 
 bool write_png(const std::string& path, const Frame& frame, int scale, bool shape, std::string& error) {

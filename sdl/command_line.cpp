@@ -23,6 +23,14 @@ constexpr option options_table[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// The option that getopt names in `optopt` when a value came with one that
+// takes none (--mute=1): -h never fails, so 'h' too can only mean --help.
+const char* long_name(int val) {
+    for (const option& o : options_table)
+        if (o.name && o.val == val && o.has_arg == no_argument) return o.name;
+    return nullptr;
+}
+
 bool read_scale(const char* text, int& out) {
     char* end = nullptr;
     errno = 0;
@@ -85,7 +93,9 @@ CommandLine read_command_line(int argc, char** argv, WindowOptions& options) {
                 std::fprintf(stderr, "gizzard: %s needs a value\n", argv[optind - 1]);
                 return CommandLine::Bad;
             default:
-                if (optopt != 0)
+                if (const char* name = long_name(optopt))
+                    std::fprintf(stderr, "gizzard: --%s takes no value\n", name);
+                else if (optopt != 0)
                     std::fprintf(stderr, "gizzard: unknown option '-%c'\n", optopt);
                 else
                     std::fprintf(stderr, "gizzard: unknown option '%s'\n", argv[optind - 1]);

@@ -49,6 +49,14 @@ bool init_video(std::string& error) {
     return false;
 }
 
+// Where the X connection was looked for, to go with SDL's reason.
+std::string display_setting() {
+    const char* d = SDL_getenv("DISPLAY");
+    if (!d) return "DISPLAY is not set";
+    if (!*d) return "DISPLAY is empty";
+    return std::string("DISPLAY is '") + d + "'";
+}
+
 bool on_x11() { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
 
 // The size the X server gives the window. After a full-screen switch that no
@@ -108,7 +116,10 @@ bool x11_window_manager(SDL_Window* window) {
 
 std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (!init_video(error)) return nullptr;
+    if (!init_video(error)) {
+        error += " (" + display_setting() + ")";
+        return nullptr;
+    }
     // On X the surface is then an image in shared memory that SDL sends as
     // it is; elsewhere SDL decides how to back it.
     if (on_x11()) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);

@@ -13,14 +13,9 @@ namespace {
 constexpr int grass = 2;
 constexpr int base = 7;
 
-void reach_title_page(Bench& b) {
-    b.type("x13");
-    ASSERT_TRUE(b.run_until_screen(Screen::ProBaseball));
-    ASSERT_TRUE(b.run_until_waiting());
-}
-
+// From the title through the game's title page to the field, waiting.
 void reach_field(Bench& b, const std::string& key = " ") {
-    reach_title_page(b);
+    ASSERT_TRUE(reach(b, Screen::ProBaseball));
     b.press(key);
     ASSERT_TRUE(b.run_until_waiting());
     ASSERT_EQ(b.screen(), Screen::ProBaseball);
@@ -42,7 +37,7 @@ constexpr Box strip = {0, 0, 127, 7};
 
 TEST(Baseball, TitlePageTextsInTheirColours) {
     Bench b;
-    reach_title_page(b);
+    ASSERT_TRUE(reach(b, Screen::ProBaseball));
     const Console& c = b.con();
     ASSERT_EQ(c.mode(), 0);
     const struct {
@@ -68,7 +63,7 @@ TEST(Baseball, TitlePageTextsInTheirColours) {
 
 TEST(Baseball, FieldHasFourGreyBasesASolidPlatePointAndTheQuitStrip) {
     Bench b;
-    reach_field(b);
+    ASSERT_NO_FATAL_FAILURE(reach_field(b));
     const Console& c = b.con();
     EXPECT_EQ(glyph_text(c, 1, 1, 16, 15), "Press Q to quit.");
     for (int y = 0; y < 200; ++y)
@@ -93,7 +88,7 @@ TEST(Baseball, QOnTheTitlePageOnlyStartsTheFieldThenQOrCapitalQLeaves) {
         for (const std::string second : {"q", "Q"}) {
             SCOPED_TRACE(first + " then " + second);
             Bench b;
-            reach_field(b, first);
+            ASSERT_NO_FATAL_FAILURE(reach_field(b, first));
             EXPECT_EQ(b.visits(Screen::GamesMenu), 1);
             b.type(second);
             ASSERT_TRUE(b.run_until_screen(Screen::GamesMenu));
@@ -106,7 +101,7 @@ TEST(Baseball, QOnTheTitlePageOnlyStartsTheFieldThenQOrCapitalQLeaves) {
 
 TEST(Baseball, OtherKeysOnTheFieldChangeNoPixel) {
     Bench b;
-    reach_field(b);
+    ASSERT_NO_FATAL_FAILURE(reach_field(b));
     const std::vector<std::uint8_t> before = b.con().pixels();
     const std::uint64_t revision = b.con().revision();
     b.type("aw1 x6");

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "headless/bench.hpp"
+#include "tests/routes.hpp"
 
 namespace gz::test {
 namespace {
@@ -23,7 +24,7 @@ TEST(Bench, AnExceptionFromAStepReachesTheTest) {
 TEST(Bench, BenchesLeftMidwayUnwindAndTheNextStartsAfresh) {
     for (int i = 0; i < 20; ++i) {
         Bench b;
-        b.type("x1");
+        b.type(route_to(Screen::GamesMenu));
         ASSERT_TRUE(b.run_until_screen(Screen::GamesMenu));
         EXPECT_EQ(b.visits(Screen::Title), 1);
         EXPECT_FALSE(b.ended());

@@ -25,15 +25,9 @@ void expect_pixels(const Console& c, const std::vector<PixelAt>& pixels) {
     for (const PixelAt& p : pixels) EXPECT_EQ(c.pixel(p.x, p.y), p.colour) << p.what << " at " << p.x << "," << p.y;
 }
 
-// Starts the game and stops with the question waiting for its answer.
-void reach_question(Bench& b) {
-    b.type("x11");
-    ASSERT_TRUE(b.run_until_screen(Screen::ClockKick));
-    ASSERT_TRUE(b.run_until_waiting());
-}
-
+// From the title, answers the question and stops with the figure waiting for kicks.
 void reach_kicks(Bench& b, const std::string& answer = "n") {
-    reach_question(b);
+    ASSERT_TRUE(reach(b, Screen::ClockKick));
     b.press(answer);
     ASSERT_TRUE(b.run_until_waiting());
 }
@@ -45,7 +39,7 @@ constexpr Point left_leg{141, 198};
 
 TEST(ClockKick, ThePictureInItsColoursAndTheQuestion) {
     Bench b;
-    reach_question(b);
+    ASSERT_TRUE(reach(b, Screen::ClockKick));  // the question
     const Console& c = b.con();
     ASSERT_EQ(c.mode(), 7);
     expect_pixels(c, {
@@ -85,7 +79,7 @@ TEST(ClockKick, OnlyYAndCapitalYGiveAGreenFigure) {
     for (const AnswerCase& a : cases) {
         SCOPED_TRACE("answer of " + std::to_string(a.key.size()) + " chars ending " + std::to_string(a.key.back()));
         Bench b;
-        reach_kicks(b, a.key);
+        ASSERT_NO_FATAL_FAILURE(reach_kicks(b, a.key));
         const Console& c = b.con();
         expect_pixels(c, {
             {180, 70, a.colour, "head"},      {165, 80, a.colour, "head"},    {200, 80, a.colour, "head's side"},
@@ -102,8 +96,8 @@ TEST(ClockKick, OnlyYAndCapitalYGiveAGreenFigure) {
 
 TEST(ClockKick, KeysTypedBeforeTheQuestionAreSwallowed) {
     Bench b;
-    reach_games_menu(b);
-    b.type_ahead("1" + std::string(20, 'y'));
+    ASSERT_TRUE(reach(b, Screen::GamesMenu));
+    b.type_ahead(std::string(route_between(Screen::GamesMenu, Screen::ClockKick)) + std::string(20, 'y'));
     ASSERT_TRUE(b.run_until_waiting());
     EXPECT_EQ(b.screen(), Screen::ClockKick);
     EXPECT_EQ(glyph_text(b.con(), 1, 1, 33, white), "Would you like to be green? (y/n)");
@@ -114,7 +108,7 @@ TEST(ClockKick, KeysTypedBeforeTheQuestionAreSwallowed) {
 
 TEST(ClockKick, TenKicksWithTenBeepsOtherKeysDroppedThenGameOver) {
     Bench b;
-    reach_kicks(b);
+    ASSERT_NO_FATAL_FAILURE(reach_kicks(b));
     const long bells_before = bells(b);
     int kicks_seen = 0;
     bool leg_up = false;
@@ -154,7 +148,7 @@ TEST(ClockKick, TenKicksWithTenBeepsOtherKeysDroppedThenGameOver) {
 
 TEST(ClockKick, EachKickBeepsThenPausesFiveHundredPasses) {
     Bench b;
-    reach_kicks(b);
+    ASSERT_NO_FATAL_FAILURE(reach_kicks(b));
     b.type("k");
     const std::size_t before = b.tones().size();
     ASSERT_TRUE(b.run_until([&] { return b.tones().size() > before; }));
@@ -170,7 +164,7 @@ TEST(ClockKick, EachKickBeepsThenPausesFiveHundredPasses) {
 
 TEST(ClockKick, TheMouthWincesAndIsShorterAtBothEndsAfterTheFirstKick) {
     Bench b;
-    reach_kicks(b, "y");
+    ASSERT_NO_FATAL_FAILURE(reach_kicks(b, "y"));
     const Console& c = b.con();
     b.type("k");
     ASSERT_TRUE(b.run_until([&] { return bells(b) == 1; }));
@@ -189,7 +183,7 @@ TEST(ClockKick, TheMouthWincesAndIsShorterAtBothEndsAfterTheFirstKick) {
 
 TEST(ClockKick, KeysTypedDuringTheLastKickAreSwallowed) {
     Bench b;
-    reach_kicks(b);
+    ASSERT_NO_FATAL_FAILURE(reach_kicks(b));
     b.type("kkkkkkkkkk");
     ASSERT_TRUE(b.run_until([&] { return bells(b) == 10; }));
     b.type_ahead(std::string(30, 'x'));  // while the tenth kick is shown

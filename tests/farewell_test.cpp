@@ -56,17 +56,14 @@ bool shows_line_starting(const Console& c, const std::string& text) {
 
 // Stops at the first prompt, waiting for the typed line.
 void reach_prompt(Bench& b) {
-    reach_main_menu(b);
-    b.type("3");
-    ASSERT_TRUE(b.run_until_screen(Screen::Farewell));
-    ASSERT_TRUE(b.run_until_waiting());
+    ASSERT_TRUE(reach(b, Screen::Farewell));
     ASSERT_TRUE(b.con().reading_line());
 }
 
 TEST(Farewell, TextsInOrderAndInTheirColoursScrollingUpToThePrompt) {
     Bench b;
-    reach_main_menu(b);
-    b.type("3");
+    ASSERT_TRUE(reach(b, Screen::MainMenu));
+    b.type(route_between(Screen::MainMenu, Screen::Farewell));
     ASSERT_TRUE(b.run_until_screen(Screen::Farewell));
     // the screen is cleared and the first 23 lines fill rows 1 to 23
     ASSERT_TRUE(b.run_until([&] { return b.con().cursor().y == 24; }));
@@ -81,8 +78,8 @@ TEST(Farewell, TextsInOrderAndInTheirColoursScrollingUpToThePrompt) {
 
 TEST(Farewell, SixBeepsAfterEachScoldingLineEighteenBeforeThePrompt) {
     Bench b;
-    reach_main_menu(b);
-    b.type("3");
+    ASSERT_TRUE(reach(b, Screen::MainMenu));
+    b.type(route_between(Screen::MainMenu, Screen::Farewell));
     ASSERT_TRUE(b.run_until_screen(Screen::Farewell));
     // the bell count at the first and the last step with the cursor on each row
     std::array<long, 25> first{}, last{};
@@ -114,11 +111,13 @@ TEST(Farewell, WrongWordsEarnTenBeepsAndTheExactReply) {
         {"Cheese", "Cheese"},       {"CHEESE", "CHEESE"},     {"cheeses", "cheeses"},
         {"", ""},                   {"  Cheese  ", "Cheese"}, {"\" cheese\"", " cheese"},
         {"cheese cheese", "cheese cheese"},
+        {"chee\tse", "chee\tse"},  // Tab is part of the line, echoed as its glyph
+        {"cheese\t", "cheese\t"},  // only spaces are cut from the end
     };
     for (const WordCase& c : cases) {
         SCOPED_TRACE("typed [" + c.typed + "]");
         Bench b;
-        reach_prompt(b);
+        ASSERT_NO_FATAL_FAILURE(reach_prompt(b));
         const long before = bells(b);
         long bells_at_insult = -1;
         b.on_step = [&](Bench& bench) {
@@ -140,7 +139,7 @@ TEST(Farewell, WrongWordsEarnTenBeepsAndTheExactReply) {
 
 TEST(Farewell, WrongWordsAgainAndAgainThenCheese) {
     Bench b;
-    reach_prompt(b);
+    ASSERT_NO_FATAL_FAILURE(reach_prompt(b));
     b.type("no\rnope\r\rcheese\r");
     ASSERT_TRUE(b.run_until_ended());
     EXPECT_EQ(bells(b), 18 + 3 * 10);
@@ -149,7 +148,7 @@ TEST(Farewell, WrongWordsAgainAndAgainThenCheese) {
 
 TEST(Farewell, RefusedLineAsksAgainWithoutBeeps) {
     Bench b;
-    reach_prompt(b);
+    ASSERT_NO_FATAL_FAILURE(reach_prompt(b));
     const long before = bells(b);
     b.type("chee,se\r");
     ASSERT_TRUE(b.run_until_waiting());
@@ -165,10 +164,10 @@ TEST(Farewell, RefusedLineAsksAgainWithoutBeeps) {
 TEST(Farewell, CheeseEndsWithTwoNotesThenYayAsTheLastLine) {
     // a quarter note at tempo 120: 247 / 480 s, sounding 7/8 of it
     const double note_s = 247.0 / 480.0;
-    for (const std::string typed : {"cheese", "  cheese  ", "\"cheese\""}) {
+    for (const std::string typed : {"cheese", "  cheese  ", "\"cheese\"", "\t cheese"}) {
         SCOPED_TRACE("typed [" + typed + "]");
         Bench b;
-        reach_prompt(b);
+        ASSERT_NO_FATAL_FAILURE(reach_prompt(b));
         const std::int64_t asked = b.now();
         std::int64_t yay_at = -1;
         b.on_step = [&](Bench& bench) {

@@ -99,7 +99,7 @@ void expect_same_fills(int mode, const std::string& picture, std::mt19937& rng, 
 TEST(Fill, RunsFillExactlyWhatSinglePixelsFill) {
     std::mt19937 rng(20261221);
     for (int i = 0; i < 40; ++i)
-        for (int mode : {2, 7, 8}) expect_same_fills(mode, random_picture(rng), rng, 6);
+        for (int mode : {2, 7, 8}) ASSERT_NO_FATAL_FAILURE(expect_same_fills(mode, random_picture(rng), rng, 6));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "headless/bench.hpp"
 #include "tests/fake_host.hpp"
 #include "tests/glyph_text.hpp"
+#include "tests/routes.hpp"
 
 namespace gz::test {
 namespace {
@@ -60,11 +61,9 @@ void expect_still_picture(const Console& c, int floss_x) {
     EXPECT_EQ(wrong, 0);
 }
 
-// From the title to the mouth, waiting in the idle loop.
-void reach_mouth(Bench& b) {
-    b.type("x14");
-    ASSERT_TRUE(b.run_until_screen(Screen::Flossing));
-    ASSERT_TRUE(b.run_until_waiting());
+// From the title (or a waiting games menu) to the mouth, waiting in the idle loop.
+void reach_mouth(Bench& b, Screen from = Screen::Title) {
+    ASSERT_TRUE(reach(b, Screen::Flossing, from));
     b.type("k");
     ASSERT_TRUE(b.run_until_waiting());
     ASSERT_EQ(b.screen(), Screen::Flossing);
@@ -132,9 +131,7 @@ bool any_speck(const Console& c, int floss_x) {
 
 TEST(Flossing, InstructionPageInRedAndGrey) {
     Bench b;
-    b.type("x14");
-    ASSERT_TRUE(b.run_until_screen(Screen::Flossing));
-    ASSERT_TRUE(b.run_until_waiting());
+    ASSERT_TRUE(reach(b, Screen::Flossing));
     const Console& c = b.con();
     ASSERT_EQ(c.mode(), 0);
     ASSERT_EQ(c.columns(), 80);
@@ -162,8 +159,8 @@ TEST(Flossing, InstructionPageInRedAndGrey) {
 
 TEST(Flossing, StillPictureAndTheFlossMovesBetweenTeethClamped) {
     Bench b;
-    reach_mouth(b);
-    expect_still_picture(b.con(), 155);
+    ASSERT_NO_FATAL_FAILURE(reach_mouth(b));
+    ASSERT_NO_FATAL_FAILURE(expect_still_picture(b.con(), 155));
     const struct {
         std::string keys;
         int floss_x;
@@ -172,13 +169,13 @@ TEST(Flossing, StillPictureAndTheFlossMovesBetweenTeethClamped) {
         b.type(m.keys);
         ASSERT_TRUE(b.run_until_waiting());
         SCOPED_TRACE("after " + m.keys);
-        expect_still_picture(b.con(), m.floss_x);
+        ASSERT_NO_FATAL_FAILURE(expect_still_picture(b.con(), m.floss_x));
     }
 }
 
 TEST(Flossing, OtherKeysChangeNoPixel) {
     Bench b;
-    reach_mouth(b);
+    ASSERT_NO_FATAL_FAILURE(reach_mouth(b));
     const std::vector<std::uint8_t> before = b.con().pixels();
     for (std::string k : {"5", "8", "2", "a", "w", "\r", "\x1b", "r"}) b.press(k);
     b.press(special_key(0x4B));  // keypad left arrow with NUM LOCK off
@@ -190,7 +187,7 @@ TEST(Flossing, OtherKeysChangeNoPixel) {
 
 TEST(Flossing, FirstRunSweepsItsStepsDropsTheFirstSpeckAndKeepsItsPace) {
     Bench b;
-    reach_mouth(b);
+    ASSERT_NO_FATAL_FAILURE(reach_mouth(b));
     StrandWatch w;
     w.start(b.con());
     struct Seen {
@@ -269,7 +266,7 @@ TEST(Flossing, KeysTypedDuringFlossingActAtTheEndOfTheCycle) {
     for (const auto& k : cases) {
         SCOPED_TRACE("key " + k.key);
         Bench b;
-        reach_mouth(b);
+        ASSERT_NO_FATAL_FAILURE(reach_mouth(b));
         StrandWatch w;
         w.start(b.con());
         b.on_step = [&](Bench& bench) { w.look(bench.con(), bench.now()); };
@@ -282,7 +279,7 @@ TEST(Flossing, KeysTypedDuringFlossingActAtTheEndOfTheCycle) {
         if (k.floss_x) {
             ASSERT_TRUE(b.run_until_waiting());
             EXPECT_EQ(w.sweeps.size(), 4u);
-            expect_still_picture(b.con(), *k.floss_x);
+            ASSERT_NO_FATAL_FAILURE(expect_still_picture(b.con(), *k.floss_x));
         } else {
             ASSERT_TRUE(b.run_until_screen(Screen::GamesMenu));
             EXPECT_EQ(w.sweeps.size(), 4u);
@@ -293,15 +290,13 @@ TEST(Flossing, KeysTypedDuringFlossingActAtTheEndOfTheCycle) {
 
 TEST(Flossing, ASecondVisitStartsOnTheMiddleToothWithNoSpecks) {
     Bench b;
-    reach_mouth(b);
+    ASSERT_NO_FATAL_FAILURE(reach_mouth(b));
     b.type("66 ");
     ASSERT_TRUE(b.run_until([&] { return any_speck(b.con(), 175); }, 30 * seconds));
     b.press_at(b.now(), "q");
     ASSERT_TRUE(b.run_until_screen(Screen::GamesMenu));
-    b.type("4k");
-    ASSERT_TRUE(b.run_until_screen(Screen::Flossing));
-    ASSERT_TRUE(b.run_until_waiting());
-    expect_still_picture(b.con(), 155);
+    ASSERT_NO_FATAL_FAILURE(reach_mouth(b, Screen::GamesMenu));
+    ASSERT_NO_FATAL_FAILURE(expect_still_picture(b.con(), 155));
 }
 
 // --- the specks on their own, on a console in the game's mode ---

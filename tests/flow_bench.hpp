@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "headless/bench.hpp"
+#include "tests/routes.hpp"
 
 namespace gz::test {
 
@@ -19,22 +20,6 @@ struct TextAt {
 };
 
 inline std::string double_line_of(int n) { return std::string(static_cast<std::size_t>(n), '\xCD'); }
-
-// Leaves the title with a key and stops with the main menu waiting.
-inline void reach_main_menu(Bench& b) {
-    b.type("x");
-    ASSERT_TRUE(b.run_until_screen(Screen::MainMenu));
-    ASSERT_TRUE(b.run_until_waiting());
-    ASSERT_EQ(b.screen(), Screen::MainMenu);
-}
-
-inline void reach_games_menu(Bench& b) {
-    reach_main_menu(b);
-    b.type("1");
-    ASSERT_TRUE(b.run_until_screen(Screen::GamesMenu));
-    ASSERT_TRUE(b.run_until_waiting());
-    ASSERT_EQ(b.screen(), Screen::GamesMenu);
-}
 
 // Bell tones sounded so far.
 inline long bells(const Bench& b) {

@@ -19,8 +19,8 @@ const std::vector<TextAt> games_menu_screen = {
 
 TEST(GamesMenu, LayoutInColourSevenOnBlackWithNothingOfTheMainMenuLeft) {
     Bench b;
-    reach_games_menu(b);
-    expect_text_screen(b.con(), games_menu_screen);
+    ASSERT_TRUE(reach(b, Screen::GamesMenu));
+    ASSERT_NO_FATAL_FAILURE(expect_text_screen(b.con(), games_menu_screen));
 }
 
 struct KeyCase {
@@ -36,7 +36,7 @@ TEST(GamesMenu, EveryChoiceKeyEntersItsScreen) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE("key " + c.key);
         Bench b;
-        reach_games_menu(b);
+        ASSERT_TRUE(reach(b, Screen::GamesMenu));
         const long before = b.visits(c.next);
         b.press(c.key);
         ASSERT_TRUE(b.run_until([&] { return b.screen() != Screen::GamesMenu; }));
@@ -47,7 +47,7 @@ TEST(GamesMenu, EveryChoiceKeyEntersItsScreen) {
 
 TEST(GamesMenu, SixGoesBackThroughModeTwoAndZeroToAWaitingMainMenu) {
     Bench b;
-    reach_games_menu(b);
+    ASSERT_TRUE(reach(b, Screen::GamesMenu));
     std::vector<int> modes;
     b.on_step = [&](Bench& bench) {
         if (bench.screen() == Screen::MainMenu && (modes.empty() || modes.back() != bench.con().mode()))
@@ -72,7 +72,7 @@ TEST(GamesMenu, OtherKeysChangeNothingAndTheMenuKeepsWaiting) {
     for (const std::string& key : ignored) {
         SCOPED_TRACE("key of " + std::to_string(key.size()) + " chars ending " + std::to_string(key.back()));
         Bench b;
-        reach_games_menu(b);
+        ASSERT_TRUE(reach(b, Screen::GamesMenu));
         const std::vector<Cell> before = b.con().cells();
         const std::uint64_t revision = b.con().revision();
         b.press(key);

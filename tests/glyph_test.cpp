@@ -82,7 +82,7 @@ TEST(Glyphs, DoubleLinesAreTwoLines) {
 
 TEST(Glyphs, TheMainMenuLineShowsTwoSeparateRowsInEachCell) {
     Bench b;
-    reach_main_menu(b);
+    ASSERT_TRUE(reach(b, Screen::MainMenu));
     const Frame f = make_frame(b.con());
     for (int col = 22; col < 22 + 36; ++col) {
         std::vector<int> rows;

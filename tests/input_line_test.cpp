@@ -21,6 +21,13 @@ TEST(InputLine, BlanksQuotesAndTrailingSpaces) {
         {"\r", ""},
         {"chee\bese\r", "cheese"},
         {"\b\bab\b\r", "a"},
+        // Tab and line feed are typed characters: skipped only before the text
+        {"\t\n\t cheese\r", "cheese"},
+        {"chee\tse\r", "chee\tse"},
+        {"chee\nse\r", "chee\nse"},
+        {"cheese\t\r", "cheese\t"},
+        {"\"a\tb\"\t\n\r", "a\tb"},
+        {"x\t\b\r", "x"},
     };
     for (const LineCase& c : cases) {
         TestConsole t;
@@ -77,8 +84,21 @@ TEST(InputLine, AtMost255CharactersAndTheBellForMore) {
 TEST(InputLine, SpecialKeysAndControlCharactersAreIgnored) {
     TestConsole t;
     t.con.keys().push(std::string("\0H", 2));
-    t.type("a\x1b\tb\r");
+    t.type("a\x1b\x01\x0c\x1a" "b\r");  // Escape and Ctrl+A, L, Z
     EXPECT_EQ(t.con.input_line(), "ab");
+    EXPECT_EQ(t.con.row_text(1).substr(0, 5), "? ab ");
+}
+
+TEST(InputLine, TabIsEchoedAsOneCellAndBackspaceTakesItBack) {
+    TestConsole t;
+    t.con.set_color(9);
+    t.type("a\tb\r");
+    EXPECT_EQ(t.con.input_line(), "a\tb");
+    EXPECT_EQ(t.con.cell(1, 4), (Cell{'\t', 9, 0}));
+    EXPECT_EQ(t.con.cell(1, 5), (Cell{'b', 9, 0}));
+    t.type("a\t\bb\r");
+    EXPECT_EQ(t.con.input_line(), "ab");
+    EXPECT_EQ(t.con.row_text(2).substr(0, 6), "? ab  ");
 }
 
 }  // namespace

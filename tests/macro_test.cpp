@@ -74,13 +74,55 @@ TEST(Picture, FillStartingOnTheBorderColourChangesNothing) {
     EXPECT_EQ(t.con.drawing_colour(), 4);
 }
 
-TEST(Picture, StringsOutsideTheLanguageNeverFault) {
-    TestConsole t;
-    t.con.set_mode(8);
-    const std::string odd[] = {"x", "m", "m5", "m5,", "p", "p1,", "c", "u", "zz9!!,,", "m99999999999999,7 u9999999",
-                               "p15,15 p0,0 bm-5,-5 ta45 s4 n12 h5", std::string(1 << 20, 'e')};
-    for (const std::string& s : odd) t.con.draw_macro(s);
-    SUCCEED();
+// What is not a whole command is skipped, and the commands around it still act;
+// numbers too long saturate. After each, a picture string draws as ever.
+TEST(Picture, StringsOutsideTheLanguageSkipWhatIsNoWholeCommand) {
+    struct Odd {
+        std::string text;
+        Point pen;   // from (320, 100), the pen of mode 8
+        int colour;  // the drawing colour after it, from 15
+        int lit;     // pixels not black, all of them in row 100 and colour 15
+    };
+    const Odd cases[] = {
+        {"x", {320, 100}, 15, 0},
+        {"m", {320, 100}, 15, 0},
+        {"m5", {320, 100}, 15, 0},
+        {"m5,", {320, 100}, 15, 0},
+        {"p", {320, 100}, 15, 0},
+        {"p1,", {320, 100}, 15, 0},
+        {"c", {320, 100}, 15, 0},
+        {"u", {320, 100}, 15, 0},
+        {"zz9!!,,", {320, 100}, 15, 0},
+        {std::string(1 << 20, 'e'), {320, 100}, 15, 0},
+        {"c3 m 7", {320, 100}, 3, 0},
+        // x saturates at 100000: the line leaves along row 100 (it falls 93
+        // pixels over 99680) and the move up stays off the screen
+        {"m99999999999999,7 u9999999", {100000, -99993}, 15, 320},
+        // the screen filled white, then black; the rest reads as nothing
+        {"p15,15 p0,0 bm-5,-5 ta45 s4 n12 h5", {320, 100}, 0, 0},
+    };
+    for (const Odd& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        TestConsole t;
+        t.con.set_mode(8);
+        t.con.draw_macro(c.text);
+        EXPECT_EQ(t.con.current_point(), c.pen);
+        EXPECT_EQ(t.con.drawing_colour(), c.colour);
+        int lit = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const int v = t.con.pixel(x, y);
+                if (v == 0) continue;
+                ++lit;
+                EXPECT_EQ(v, 15) << x << "," << y;
+                EXPECT_EQ(y, 100) << x;
+                EXPECT_GE(x, 320) << y;
+            }
+        EXPECT_EQ(lit, c.lit);
+        t.con.draw_macro("bm10,10 c2 d5");
+        EXPECT_EQ(t.con.current_point(), (Point{10, 15}));
+        for (int y = 10; y <= 15; ++y) EXPECT_EQ(t.con.pixel(10, y), 2) << y;
+    }
 }
 
 TEST(Tune, NotesOfOctaveFourAsQuarterNotes) {

@@ -27,9 +27,9 @@ TEST(MainMenu, LayoutInColourSevenOnBlackAfterModeTwoThenZero) {
         if (bench.screen() == Screen::MainMenu && (modes.empty() || modes.back() != bench.con().mode()))
             modes.push_back(bench.con().mode());
     };
-    reach_main_menu(b);
+    ASSERT_TRUE(reach(b, Screen::MainMenu));
     EXPECT_EQ(modes, (std::vector<int>{7, 2, 0}));
-    expect_text_screen(b.con(), main_menu_screen);
+    ASSERT_NO_FATAL_FAILURE(expect_text_screen(b.con(), main_menu_screen));
 }
 
 TEST(MainMenu, TheDoubleLineIsThirtySixSeparatePrints) {
@@ -48,7 +48,7 @@ TEST(MainMenu, TheDoubleLineIsThirtySixSeparatePrints) {
         }
         last = n;
     };
-    reach_main_menu(b);
+    ASSERT_TRUE(reach(b, Screen::MainMenu));
     EXPECT_EQ(grew, 36);
 }
 
@@ -66,7 +66,7 @@ TEST(MainMenu, EveryDigitKeyLeadsToItsScreen) {
     for (const KeyCase& c : cases) {
         SCOPED_TRACE("key " + c.key);
         Bench b;
-        reach_main_menu(b);
+        ASSERT_TRUE(reach(b, Screen::MainMenu));
         b.press(c.key);
         ASSERT_TRUE(b.run_until([&] { return b.screen() != Screen::MainMenu; }));
         EXPECT_EQ(b.screen(), c.next);
@@ -83,7 +83,7 @@ TEST(MainMenu, OtherKeysChangeNothingAndTheMenuKeepsWaiting) {
     for (const std::string& key : ignored) {
         SCOPED_TRACE("key of " + std::to_string(key.size()) + " chars ending " + std::to_string(key.back()));
         Bench b;
-        reach_main_menu(b);
+        ASSERT_TRUE(reach(b, Screen::MainMenu));
         const std::vector<Cell> before = b.con().cells();
         const std::uint64_t revision = b.con().revision();
         b.press(key);

@@ -33,7 +33,7 @@ TEST(Navigation, ASecondKeyTypedAheadDuringTheTitleIsTheMenuChoice) {
 
 TEST(Navigation, TwoLeavesTheTrapezoidForAWaitingMainMenu) {
     Bench b;
-    reach_main_menu(b);
+    ASSERT_TRUE(reach(b, Screen::MainMenu));
     b.type("22");
     ASSERT_TRUE(b.run_until_screen(Screen::Trapezoid));
     ASSERT_TRUE(b.run_until_screen(Screen::MainMenu));
@@ -69,7 +69,7 @@ TEST(Navigation, TenThousandPassesKeepTheStackAndMemoryWhereTheyWere) {
     constexpr long passes = 10'000;
     constexpr long warm_up = 100;
     Bench b;
-    reach_main_menu(b);
+    ASSERT_TRUE(reach(b, Screen::MainMenu));
     b.record_tones(false);
     std::string script;  // one pass: games menu and back, trapezoid and back
     for (long i = 0; i < passes; ++i) script += "162x";

@@ -44,9 +44,7 @@ bool piano_standing(const Console& c) {
 
 // Starts the game and stops with the scene drawn and the move loop waiting.
 void reach_scene(Bench& b) {
-    b.type("x12");
-    ASSERT_TRUE(b.run_until_screen(Screen::PianoAvoider));
-    ASSERT_TRUE(b.run_until_waiting());
+    ASSERT_TRUE(reach(b, Screen::PianoAvoider));
     b.type(" ");
     ASSERT_TRUE(b.run_until([&] { return b.con().mode() == 7; }));
     ASSERT_TRUE(b.run_until_waiting());
@@ -84,8 +82,8 @@ void expect_tune(const std::vector<Tone>& tones, const std::vector<double>& note
 
 TEST(Piano, InstructionPageInItsColoursThenTenPollsSwallowTenKeys) {
     Bench b;
-    reach_games_menu(b);
-    b.type_ahead("2");
+    ASSERT_TRUE(reach(b, Screen::GamesMenu));
+    b.type_ahead(route_between(Screen::GamesMenu, Screen::PianoAvoider));
     ASSERT_TRUE(b.run_until([&] { return b.con().cursor().y == 8; }));  // the page is printed
     const Console& c = b.con();
     const struct {
@@ -114,7 +112,7 @@ TEST(Piano, InstructionPageInItsColoursThenTenPollsSwallowTenKeys) {
 
 TEST(Piano, SceneFieldPianoFloorAndPlayerAtHundred) {
     Bench b;
-    reach_scene(b);
+    ASSERT_NO_FATAL_FAILURE(reach_scene(b));
     const Console& c = b.con();
     EXPECT_EQ(c.columns(), 40);
     EXPECT_TRUE(piano_standing(c));
@@ -148,8 +146,8 @@ TEST(Piano, NetMovesOfFiveDecideTheEnding) {
     for (const MoveCase& m : cases) {
         SCOPED_TRACE(m.keys);
         Bench b;
-        reach_scene(b);
-        play(b, m.keys);
+        ASSERT_NO_FATAL_FAILURE(reach_scene(b));
+        ASSERT_NO_FATAL_FAILURE(play(b, m.keys));
         const Console& c = b.con();
         ASSERT_EQ(b.screen(), Screen::PianoAvoider);
         if (m.ending == nullptr) {
@@ -168,8 +166,8 @@ TEST(Piano, NetMovesOfFiveDecideTheEnding) {
 
 TEST(Piano, OtherKeysPrintNothingAndOnlyRedrawThePlayer) {
     Bench b;
-    reach_scene(b);
-    play(b, "66");
+    ASSERT_NO_FATAL_FAILURE(reach_scene(b));
+    ASSERT_NO_FATAL_FAILURE(play(b, "66"));
     const std::vector<std::uint8_t> before = b.con().pixels();
     for (const std::string& key : {std::string("8"), std::string("5"), std::string("a"), special_key(75),
                                    special_key('4'), special_key('6')}) {
@@ -185,7 +183,7 @@ TEST(Piano, OtherKeysPrintNothingAndOnlyRedrawThePlayer) {
 
 TEST(Piano, CommentsAlternateBetweenColourSevenAndThree) {
     Bench b;
-    reach_scene(b);
+    ASSERT_NO_FATAL_FAILURE(reach_scene(b));
     const Console& c = b.con();
     const struct {
         char key;
@@ -193,14 +191,14 @@ TEST(Piano, CommentsAlternateBetweenColourSevenAndThree) {
         const std::string& text;
     } steps[] = {{'6', 7, good}, {'4', 3, ohno}, {'6', 7, good}, {'4', 3, ohno}, {'4', 3, ohno}};
     for (const auto& s : steps) {
-        play(b, std::string(1, s.key));
+        ASSERT_NO_FATAL_FAILURE(play(b, std::string(1, s.key)));
         EXPECT_EQ(glyph_text(c, 1, 1, 40, s.colour), s.text) << s.key;
     }
 }
 
 TEST(Piano, EraseBoxNeverTouchesThePianoOnTheWayToTheLoss) {
     Bench b;
-    reach_scene(b);
+    ASSERT_NO_FATAL_FAILURE(reach_scene(b));
     bool touched = false;
     bool loss_started = false;
     b.on_step = [&](Bench& bench) {
@@ -219,13 +217,13 @@ TEST(Piano, EraseBoxNeverTouchesThePianoOnTheWayToTheLoss) {
 
 TEST(Piano, WinTuneThenKeysTypedDuringItAreSwallowed) {
     Bench b;
-    reach_scene(b);
-    play(b, repeat('6', 42));
+    ASSERT_NO_FATAL_FAILURE(reach_scene(b));
+    ASSERT_NO_FATAL_FAILURE(play(b, repeat('6', 42)));
     b.type("6");
     const std::int64_t start = tone_start_of_next(b);
     b.type_ahead("abc6");  // typed while the tune plays
     ASSERT_TRUE(b.run_until_waiting());
-    expect_tune(b.tones_since(start), {1047, 1397, 1760, 1397, 1760, 1175});
+    ASSERT_NO_FATAL_FAILURE((expect_tune(b.tones_since(start), {1047, 1397, 1760, 1397, 1760, 1175})));
     EXPECT_EQ(b.screen(), Screen::PianoAvoider);
     EXPECT_EQ(glyph_text(b.con(), 12, 1, 16, 7), "Press any key...");
     b.type("z");
@@ -235,22 +233,22 @@ TEST(Piano, WinTuneThenKeysTypedDuringItAreSwallowed) {
     EXPECT_EQ(b.visits(Screen::PianoAvoider), 1);
 }
 
-// Plays to the loss and stops once its tune has ended.
-std::int64_t reach_lid(Bench& b) {
-    reach_scene(b);
-    play(b, repeat('4', 7));
+// Plays to the loss and stops once its tune, begun at `start`, has ended.
+void reach_lid(Bench& b, std::int64_t& start) {
+    ASSERT_NO_FATAL_FAILURE(reach_scene(b));
+    ASSERT_NO_FATAL_FAILURE(play(b, repeat('4', 7)));
     b.type("4");
-    const std::int64_t start = tone_start_of_next(b);
-    EXPECT_TRUE(b.run_until([&] { return b.tones().size() == 8; }));
+    start = tone_start_of_next(b);
+    ASSERT_TRUE(b.run_until([&] { return b.tones().size() == 8; }));
     const Tone& last = b.tones().back();
-    EXPECT_TRUE(b.run_until_time(last.start_ns + last.length_ns));
-    return start;
+    ASSERT_TRUE(b.run_until_time(last.start_ns + last.length_ns));
 }
 
 TEST(Piano, LossPutsThePlayerOnThePianoAndPlaysItsTune) {
     Bench b;
-    const std::int64_t start = reach_lid(b);
-    expect_tune(b.tones_since(start), {1175, 1397, 1175, 1397});
+    std::int64_t start = 0;
+    ASSERT_NO_FATAL_FAILURE(reach_lid(b, start));
+    ASSERT_NO_FATAL_FAILURE((expect_tune(b.tones_since(start), {1175, 1397, 1175, 1397})));
     const Console& c = b.con();
     EXPECT_EQ(glyph_text(c, 1, 1, 40, 4), lost);
     // the open lid from the hinge up to (50, 140), the player at x = 45 over the piano's end
@@ -263,7 +261,8 @@ TEST(Piano, LossPutsThePlayerOnThePianoAndPlaysItsTune) {
 
 TEST(Piano, LidShutsInTwentyOneFramesOfFiveHundredPassesOverThePlayer) {
     Bench b;
-    reach_lid(b);
+    std::int64_t start = 0;
+    ASSERT_NO_FATAL_FAILURE(reach_lid(b, start));
     std::vector<std::int64_t> frame_ends;
     std::vector<int> lid_ends;  // the y of the lid's free end seen black during each pause
     std::int64_t last = b.now();
@@ -296,7 +295,8 @@ TEST(Piano, LidShutsInTwentyOneFramesOfFiveHundredPassesOverThePlayer) {
 
 TEST(Piano, KeysTypedDuringTheLidAreSwallowedAndTheLegsKickInTwoHundredPollSteps) {
     Bench b;
-    reach_lid(b);
+    std::int64_t start = 0;
+    ASSERT_NO_FATAL_FAILURE(reach_lid(b, start));
     b.type_ahead("abcd4");
     struct Change {
         bool flat;
@@ -334,7 +334,8 @@ TEST(Piano, AnyKeyLeavesTheKickingInEitherLegPosition) {
         for (const std::string& key : {std::string("q"), std::string("4"), special_key(72)}) {
             SCOPED_TRACE(std::string(flat ? "flat" : "down") + " key of " + std::to_string(key.size()));
             Bench b;
-            reach_lid(b);
+            std::int64_t start = 0;
+            ASSERT_NO_FATAL_FAILURE(reach_lid(b, start));
             ASSERT_TRUE(b.run_until_waiting());
             ASSERT_TRUE(b.run_until([&] {
                 const Console& c = b.con();

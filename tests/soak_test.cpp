@@ -2,6 +2,7 @@
 // screen and every ending, keeps its memory flat, and ends only after "cheese".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,19 @@
 #include <string>
 
 #include "tests/soak_storm.hpp"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GZ_SOAK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GZ_SOAK_ASAN 1
+#endif
+#endif
+#ifdef GZ_SOAK_ASAN
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace gz::test {
 namespace {
@@ -21,6 +35,23 @@ long status_kb(const std::string& field) {
         if (line.rfind(field + ":", 0) == 0) return std::atol(line.c_str() + field.size() + 1);
     return -1;
 }
+
+// Bytes of heap handed out and not yet given back, whatever the allocator
+// keeps for itself: what a leak adds to.
+#ifdef GZ_SOAK_ASAN
+constexpr bool heap_is_quarantined = true;  // freed blocks are held back: the peak climbs
+std::size_t heap_in_use() { return __sanitizer_get_current_allocated_bytes(); }
+#else
+constexpr bool heap_is_quarantined = false;
+std::size_t heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+#endif
+
+// The heap's sway between samples of one storm (which screen is up, which
+// buffers are held), well below what a few bytes lost per key would add.
+constexpr std::size_t heap_room = 64 * 1024;
 
 long keys_from_env(const char* name, long fallback) {
     const char* v = std::getenv(name);
@@ -68,25 +99,36 @@ TEST(Soak, KeyStormReachesEveryScreenAndEndsOnlyAfterCheese) {
     expect_full_tour(storm, b, total / 10'000);
 }
 
-// A million keys; memory stays flat between the 100,000th and the last key.
-// Run alone (the peak is the process's): tests/soak_million.sh.
-TEST(Soak, DISABLED_MillionKeysKeepMemoryFlat) {
-    const long total = keys_from_env("GIZZARD_SOAK_KEYS", 1'000'000);
+// A long storm; memory stays flat from its first tenth to its end. The heap
+// is sampled after every tenth of the keys and never rises far above the
+// first sample; the peak of the whole process is reported beside it.
+// GIZZARD_SOAK_MEMORY_KEYS makes it longer: tests/soak_million.sh.
+TEST(Soak, LongStormKeepsMemoryFlat) {
+    const long total = keys_from_env("GIZZARD_SOAK_MEMORY_KEYS", 200'000);
     Bench b;
     Storm storm(b, 2);
     const auto start = std::chrono::steady_clock::now();
     storm.wander(total / 10);
+    const std::size_t heap_early = heap_in_use();
     const long peak_early = status_kb("VmHWM"), rss_early = status_kb("VmRSS");
-    storm.wander(total - 1000);
+    std::size_t heap_most = heap_early;
+    for (int tenth = 2; tenth <= 10; ++tenth) {
+        storm.wander(tenth < 10 ? total * tenth / 10 : total - 1000);
+        heap_most = std::max(heap_most, heap_in_use());
+    }
     storm.finish(total);
+    heap_most = std::max(heap_most, heap_in_use());
     const long peak_late = status_kb("VmHWM"), rss_late = status_kb("VmRSS");
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("[ soak     ] million: %ld keys in %.1f s real (%.0f keys/s, %.0f s console); peak %ld kB after %ld "
-                "keys, %ld kB after %ld (%+ld kB); resident %ld kB, %ld kB\n",
-                storm.keys(), real, storm.keys() / real, b.now() / 1e9, peak_early, total / 10, peak_late, total,
-                peak_late - peak_early, rss_early, rss_late);
+    std::printf("[ soak     ] memory: %ld keys in %.1f s real (%.0f keys/s, %.0f s console); heap %zu B after %ld "
+                "keys, at most %zu B later (%+ld B); peak %ld kB, %ld kB; resident %ld kB, %ld kB\n",
+                storm.keys(), real, storm.keys() / real, b.now() / 1e9, heap_early, total / 10, heap_most,
+                static_cast<long>(heap_most - heap_early), peak_early, peak_late, rss_early, rss_late);
     EXPECT_EQ(storm.keys(), total);
-    EXPECT_LT(peak_late - peak_early, 1024);
+    EXPECT_LT(heap_most - heap_early, heap_room) << "bytes of heap gained";
+    if (!heap_is_quarantined) {
+        EXPECT_LT(peak_late - peak_early, 1024) << "kB of peak memory gained";
+    }
     expect_full_tour(storm, b, total / 10'000);
 }
 

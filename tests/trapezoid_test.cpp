@@ -19,17 +19,9 @@ struct Box {
 // The boxes around the brows, the only places where the rasteriser chooses pixels.
 constexpr std::array<Box, 2> brows = {{{147, 87, 153, 90}, {167, 87, 173, 90}}};
 
-void reach_trapezoid(Bench& b) {
-    reach_main_menu(b);
-    b.type("2");
-    ASSERT_TRUE(b.run_until_screen(Screen::Trapezoid));
-    ASSERT_TRUE(b.run_until_waiting());
-    ASSERT_EQ(b.screen(), Screen::Trapezoid);
-}
-
 TEST(Trapezoid, RedBodyAngryBlackFaceAndNothingElse) {
     Bench b;
-    reach_trapezoid(b);
+    ASSERT_TRUE(reach(b, Screen::Trapezoid));
     const Console& c = b.con();
     ASSERT_EQ(c.mode(), 7);
     EXPECT_EQ(c.background(), 0);
@@ -62,7 +54,7 @@ TEST(Trapezoid, RedBodyAngryBlackFaceAndNothingElse) {
 
 TEST(Trapezoid, ClearsTheTextScreenThenDrawsTheBodyFromTheTopDown) {
     Bench b;
-    reach_main_menu(b);
+    ASSERT_TRUE(reach(b, Screen::MainMenu));
     bool cleared_in_text_mode = false;
     int body_rows = 0;
     b.on_step = [&](Bench& bench) {
@@ -80,9 +72,7 @@ TEST(Trapezoid, ClearsTheTextScreenThenDrawsTheBodyFromTheTopDown) {
         EXPECT_LE(n - body_rows, 1);
         body_rows = std::max(body_rows, n);
     };
-    b.type("2");
-    ASSERT_TRUE(b.run_until_screen(Screen::Trapezoid));
-    ASSERT_TRUE(b.run_until_waiting());
+    ASSERT_TRUE(reach(b, Screen::Trapezoid, Screen::MainMenu));
     EXPECT_TRUE(cleared_in_text_mode);
     EXPECT_EQ(body_rows, 21);
 }
@@ -90,7 +80,7 @@ TEST(Trapezoid, ClearsTheTextScreenThenDrawsTheBodyFromTheTopDown) {
 TEST(Trapezoid, AnyKeyReturnsToAWaitingMainMenu) {
     for (const std::string& key : {std::string("2"), std::string("q"), special_key(80)}) {
         Bench b;
-        reach_trapezoid(b);
+        ASSERT_TRUE(reach(b, Screen::Trapezoid));
         b.press(key);
         ASSERT_TRUE(b.run_until_screen(Screen::MainMenu));
         ASSERT_TRUE(b.run_until_waiting());

@@ -8,6 +8,7 @@
 
 #include "headless/bench.hpp"
 #include "tests/glyph_text.hpp"
+#include "tests/routes.hpp"
 
 namespace gz::test {
 namespace {
@@ -23,11 +24,10 @@ struct Spot {
     bool operator==(const Spot&) const = default;
 };
 
-// From the title through the instruction page to the walker's first wait.
-void reach_walk(Bench& b, const std::string& from = "x15") {
-    b.type(from);
-    ASSERT_TRUE(b.run_until_screen(Screen::LostInTheDark));
-    ASSERT_TRUE(b.run_until_waiting());
+// From the title (or a waiting games menu) through the instruction page to
+// the walker's first wait.
+void reach_walk(Bench& b, Screen from = Screen::Title) {
+    ASSERT_TRUE(reach(b, Screen::LostInTheDark, from));
     b.type("k");
     ASSERT_TRUE(b.run_until_waiting());
     ASSERT_EQ(b.con().mode(), 8);
@@ -77,9 +77,7 @@ void step(Bench& b, const std::string& key) {
 
 TEST(Walk, InstructionPageColoursAndTexts) {
     Bench b;
-    b.type("x15");
-    ASSERT_TRUE(b.run_until_screen(Screen::LostInTheDark));
-    ASSERT_TRUE(b.run_until_waiting());
+    ASSERT_TRUE(reach(b, Screen::LostInTheDark));
     const Console& c = b.con();
     ASSERT_EQ(c.columns(), 80);
     const struct {
@@ -109,7 +107,7 @@ TEST(Walk, InstructionPageColoursAndTexts) {
 
 TEST(Walk, KeysTypedBeforeThePageIsDoneAreSwallowed) {
     Bench b;
-    b.type("x15");
+    b.type(route_to(Screen::LostInTheDark));
     ASSERT_TRUE(b.run_until_screen(Screen::LostInTheDark));
     b.type_ahead("9999");
     ASSERT_TRUE(b.run_until_waiting());
@@ -121,7 +119,7 @@ TEST(Walk, KeysTypedBeforeThePageIsDoneAreSwallowed) {
 
 TEST(Walk, NineAgainAndAgainReachesTheTopRightCornerAndStaysThere) {
     Bench b;
-    reach_walk(b);
+    ASSERT_NO_FATAL_FAILURE(reach_walk(b));
     EXPECT_EQ(walker(b.con()), (Spot{320, 100}));
     expect_figure(b.con(), {320, 100}, 0);
     const struct {
@@ -138,7 +136,7 @@ TEST(Walk, NineAgainAndAgainReachesTheTopRightCornerAndStaysThere) {
 
 TEST(Walk, EveryKeyMovesByItsOffsetAndAdvancesThePose) {
     Bench b;
-    reach_walk(b);
+    ASSERT_NO_FATAL_FAILURE(reach_walk(b));
     const struct {
         std::string key;
         int dx, dy;
@@ -152,7 +150,7 @@ TEST(Walk, EveryKeyMovesByItsOffsetAndAdvancesThePose) {
     int pose = 0;
     for (const auto& k : keys) {
         SCOPED_TRACE("key #" + std::to_string(static_cast<unsigned char>(k.key.back())));
-        step(b, k.key);
+        ASSERT_NO_FATAL_FAILURE(step(b, k.key));
         at = {at.x + k.dx, at.y + k.dy};
         pose = pose % 4 + 1;
         EXPECT_EQ(walker(b.con()), at);
@@ -183,7 +181,7 @@ struct PauseWatch {
 
 TEST(Walk, ActionsPlayTheirFramesWithTheirPausesThenCountAsSteps) {
     Bench b;
-    reach_walk(b);
+    ASSERT_NO_FATAL_FAILURE(reach_walk(b));
     const int x = 320, y = 100;
     // One value per frame pause: the left hand's height in a shrug, the
     // forearm's end in a scratch, the left eye in the map.
@@ -241,7 +239,7 @@ TEST(Walk, ActionsPlayTheirFramesWithTheirPausesThenCountAsSteps) {
         w.frame = a.frame;
         b.on_step = [&](Bench& bench) { w.look(bench); };
         const std::int64_t start = b.now();
-        step(b, a.key);
+        ASSERT_NO_FATAL_FAILURE(step(b, a.key));
         const double took = (b.now() - start) / 1e9;
         EXPECT_EQ(w.frames, a.frames);
         EXPECT_EQ(w.holds, a.holds);
@@ -258,7 +256,7 @@ TEST(Walk, ActionsPlayTheirFramesWithTheirPausesThenCountAsSteps) {
 
 TEST(Walk, KeysTypedDuringAnActionWaitAndAreHandledOnePerStep) {
     Bench b;
-    reach_walk(b);
+    ASSERT_NO_FATAL_FAILURE(reach_walk(b));
     PauseWatch w;
     std::vector<Spot> during;
     w.frame = [&](const Console& c) { during.push_back(walker(c)); };
@@ -293,20 +291,20 @@ void expect_ending(Bench& b, const std::string& line) {
 
 TEST(Walk, QuitAtOnceSpaceAloneLeavesAndTheNextVisitKeepsOnlyThePose) {
     Bench b;
-    reach_walk(b);
-    step(b, "Q");
+    ASSERT_NO_FATAL_FAILURE(reach_walk(b));
+    ASSERT_NO_FATAL_FAILURE(step(b, "Q"));
     expect_figure(b.con(), {320, 100}, 0);  // nothing erased
-    expect_ending(b, quit_line);
+    ASSERT_NO_FATAL_FAILURE(expect_ending(b, quit_line));
 
-    reach_walk(b, "5");
+    ASSERT_NO_FATAL_FAILURE(reach_walk(b, Screen::GamesMenu));
     expect_figure(b.con(), {320, 100}, 0);
-    for (std::string k : {"x", "8", "2"}) step(b, k);  // poses 1, 2, 3
+    for (std::string k : {"x", "8", "2"}) ASSERT_NO_FATAL_FAILURE(step(b, k));  // poses 1, 2, 3
     expect_figure(b.con(), {320, 100}, 3);
-    step(b, "q");
-    expect_ending(b, quit_line);
+    ASSERT_NO_FATAL_FAILURE(step(b, "q"));
+    ASSERT_NO_FATAL_FAILURE(expect_ending(b, quit_line));
 
     // A fresh visit: (320, 100), the close legs at once, and all 350 steps to live.
-    reach_walk(b, "5");
+    ASSERT_NO_FATAL_FAILURE(reach_walk(b, Screen::GamesMenu));
     EXPECT_EQ(walker(b.con()), (Spot{320, 100}));
     expect_figure(b.con(), {320, 100}, 3);
     std::string keys;
@@ -317,13 +315,13 @@ TEST(Walk, QuitAtOnceSpaceAloneLeavesAndTheNextVisitKeepsOnlyThePose) {
     EXPECT_EQ(b.screen(), Screen::LostInTheDark);
     EXPECT_EQ(walker(b.con()), (Spot{320, 100}));
     expect_figure(b.con(), {320, 100}, (3 + 344) % 4 == 0 ? 4 : (3 + 344) % 4);
-    step(b, "m");  // the 351st
+    ASSERT_NO_FATAL_FAILURE(step(b, "m"));  // the 351st
     const Console& c = b.con();
     for (int y = 0; y < 200; ++y)
         if (y < 152 || y >= 160) {
             for (int x = 0; x < 640; ++x) ASSERT_EQ(c.pixel(x, y), 0) << "the walker is not drawn again";
         }
-    expect_ending(b, death_line);
+    ASSERT_NO_FATAL_FAILURE(expect_ending(b, death_line));
 }
 
 }  // namespace

@@ -22,6 +22,12 @@ cases=(
     "--scale 33|2||gizzard: --scale takes a whole number from 1 to 32, not '33'"
     "--scale -1|2||gizzard: --scale takes a whole number from 1 to 32, not '-1'"
     "--mute --help|0|Usage: gizzard [OPTION]...|"
+    "--mute=1|2||gizzard: --mute takes no value"
+    "--fullscreen=yes|2||gizzard: --fullscreen takes no value"
+    "--version=2|2||gizzard: --version takes no value"
+    "--help=x|2||gizzard: --help takes no value"
+    "--mu=1|2||gizzard: --mute takes no value"
+    "--foo=1|2||gizzard: unknown option '--foo=1'"
 )
 for c in "${cases[@]}"; do
     IFS='|' read -r args want_status want_out want_err <<<"$c"
@@ -51,10 +57,16 @@ done
 status=0
 "$bin" --version >&- 2>"$tmp/err" || status=$?
 [ "$status" = 0 ] && [ ! -s "$tmp/err" ] || { echo "FAIL: --version with stdout closed: $status $(cat "$tmp/err")" >&2; fail=1; }
-# Without a display the program itself still says why, with status 1.
-status=0
-env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 10 "$bin" --mute --scale 2 >/dev/null 2>"$tmp/err" || status=$?
-[ "$status" = 1 ] && grep -q '^gizzard: cannot open a window' "$tmp/err" ||
-    { echo "FAIL: no display: status $status, $(cat "$tmp/err")" >&2; fail=1; }
+# Without a display the program itself still says why, naming DISPLAY, with status 1.
+for display in unset :8642; do
+    if [ "$display" = unset ]; then set_display=(-u DISPLAY); want="(DISPLAY is not set)"
+    else set_display=("DISPLAY=$display"); want="(DISPLAY is '$display')"; fi
+    status=0
+    env -u WAYLAND_DISPLAY "${set_display[@]}" SDL_VIDEODRIVER=x11 timeout 10 "$bin" --mute --scale 2 \
+        >/dev/null 2>"$tmp/err" || status=$?
+    # SDL's reason, then where the X display was looked for
+    [ "$status" = 1 ] && [[ $(head -n1 "$tmp/err") == "gizzard: cannot open a window: "?*" $want" ]] ||
+        { echo "FAIL: no display ($display): status $status, $(cat "$tmp/err")" >&2; fail=1; }
+done
 [ "$fail" = 0 ] && echo "ok: the command line"
 exit "$fail"
