@@ -19,7 +19,8 @@ std::int64_t whole(double x) { return std::llround(std::clamp(x, -far_samples, f
 ToneScheduler::ToneScheduler(int rate, int buffer_frames)
     : rate_(std::max(1, rate)),
       ramp_(std::max<std::int64_t>(1, std::llround(rate_ * ramp_seconds))),
-      lead_(std::max(0, buffer_frames) + std::llround(rate_ * margin_seconds)) {}
+      lead_(std::max(0, buffer_frames) +
+            std::max<std::int64_t>(buffer_frames / 4, std::llround(rate_ * margin_seconds))) {}
 
 std::int64_t ToneScheduler::position(std::int64_t ns) const {
     return anchor_sample_ + whole((static_cast<double>(ns) - static_cast<double>(anchor_ns_)) * rate_ / 1e9);
@@ -52,6 +53,13 @@ void ToneScheduler::add(const Tone& tone) {
 }
 
 void ToneScheduler::device_at(std::int64_t sample) { heard_ = std::clamp(sample, heard_, played_); }
+
+void ToneScheduler::skip_to(std::int64_t sample) {
+    if (sample <= played_) return;
+    played_ = sample;
+    heard_ = sample;
+    while (!queue_.empty() && queue_.front().end <= played_) queue_.pop_front();
+}
 
 std::optional<std::int64_t> ToneScheduler::console_reached() const {
     const std::int64_t at = heard_ + lead_;

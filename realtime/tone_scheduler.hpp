@@ -14,15 +14,16 @@ namespace gz {
 // A tone that starts where the previous one ended is placed right after it by
 // sample position, so tunes and runs of bells never drift or break; any other
 // tone starts one lead after the sample the device is playing, so that it
-// does not start in the past. The lead is one device buffer and a margin: a
-// console that keeps the lead ahead of the device (console_reached) hands
-// over each tone before the device asks for its samples. Each tone ramps on
-// and off to avoid clicks.
+// does not start in the past. The lead is one device buffer and a margin (a
+// quarter of a large buffer, as its device may ask for the next one that much
+// early): a console that keeps the lead ahead of the device (console_reached)
+// hands over each tone before the device asks for its samples. Each tone
+// ramps on and off to avoid clicks.
 class ToneScheduler {
 public:
     static constexpr std::int16_t amplitude = 6000;
     static constexpr double ramp_seconds = 0.002;
-    static constexpr double margin_seconds = 0.025;
+    static constexpr double margin_seconds = 0.025;  // at the least
 
     // `buffer_frames`: the most samples the device asks for at a time.
     explicit ToneScheduler(int rate, int buffer_frames = 0);
@@ -33,6 +34,10 @@ public:
     // The sample the device is playing now, when known better than "the first
     // of the last samples rendered"; kept within what has been rendered.
     void device_at(std::int64_t sample);
+    // The device missed every sample before `sample` (it stopped asking for
+    // a while): they are never rendered, and it goes on from there as if it
+    // had played them.
+    void skip_to(std::int64_t sample);
     // While sound is queued or playing: the console time the device has
     // reached, one lead ahead, i.e. where the console should stand now.
     std::optional<std::int64_t> console_reached() const;

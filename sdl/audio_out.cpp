@@ -4,10 +4,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <string_view>
 
 namespace gz {
 
@@ -32,45 +35,128 @@ private:
     sigset_t old_;
 };
 
-// The device buffer asked for, in sample frames: small enough for a short
-// latency, large enough that a desktop sound server does not underrun.
-// GIZZARD_AUDIO_FRAMES chooses another power of two from 256 to 16384.
-Uint16 buffer_frames() {
-    constexpr Uint16 standard = 2048;
-    const char* env = std::getenv("GIZZARD_AUDIO_FRAMES");
-    if (env == nullptr) return standard;
-    char* end = nullptr;
-    const long n = std::strtol(env, &end, 10);
-    if (*end != '\0' || n < 256 || n > 16384 || (n & (n - 1)) != 0) return standard;
-    return static_cast<Uint16>(n);
-}
+// A new stream may be taken up only once the sound server has played out
+// what it rendered before (a PulseAudio null sink: up to two seconds).
+constexpr std::int64_t longest_start_ns = 3'000'000'000;
+// Shortest time without a callback after which a device counts as stopped.
+constexpr std::int64_t shortest_stall_ns = 200'000'000;
 
 std::int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
+// The driver SDL_AUDIODRIVER names first; empty when it names none.
+std::string_view first_driver(const char* asked) {
+    if (asked == nullptr) return {};
+    const std::string_view list(asked);
+    return list.substr(0, list.find(','));
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return SDL_tolower(static_cast<unsigned char>(x)) == SDL_tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// What SDL_AUDIODRIVER asked for, as said in a message: "" when unset.
+std::string asked_for(const char* asked) {
+    return first_driver(asked).empty() ? std::string() : std::string(" with SDL_AUDIODRIVER=") + asked;
+}
+
 }  // namespace
+
+std::uint16_t audio_frames(const char* value, std::string& complaint) {
+    complaint.clear();
+    if (value == nullptr) return standard_audio_frames;
+    const std::string_view text(value);
+    unsigned long n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (error == std::errc() && end == text.data() + text.size() && n >= 256 && n <= 16384 && (n & (n - 1)) == 0)
+        return static_cast<std::uint16_t>(n);
+    complaint = "GIZZARD_AUDIO_FRAMES=" + std::string(text) + " is not a power of two from 256 to 16384; using " +
+                std::to_string(standard_audio_frames);
+    return standard_audio_frames;
+}
+
+DeviceClock::DeviceClock(int rate, int buffer_frames)
+    : rate_(std::max(1, rate)),
+      stall_ns_(std::max<std::int64_t>(shortest_stall_ns, 4LL * buffer_frames * 1'000'000'000LL / rate_)) {}
+
+std::int64_t DeviceClock::samples_in(std::int64_t ns) const {
+    return static_cast<std::int64_t>(static_cast<double>(ns) * rate_ / 1e9);
+}
+
+void DeviceClock::took(std::int64_t ns, std::int64_t end, std::int64_t count) {
+    ++callbacks_;
+    last_ns_ = ns;
+    last_end_ = end;
+    last_count_ = count;
+}
+
+std::int64_t DeviceClock::at(std::int64_t ns) const {
+    if (callbacks_ == 0) return 0;
+    const std::int64_t since = std::max<std::int64_t>(0, ns - last_ns_);
+    const std::int64_t start = last_end_ - last_count_;
+    return start + (since <= stall_ns_ ? std::min(samples_in(since), last_count_) : samples_in(since));
+}
+
+void Playback::locate(std::int64_t now_ns) {
+    const std::int64_t at = clock_.at(now_ns);
+    scheduler_.skip_to(at);
+    scheduler_.device_at(at);
+}
+
+void Playback::render(std::int64_t now_ns, std::int16_t* out, std::size_t count) {
+    // Back from a stall: on from where the wall clock has got to.
+    if (clock_.callbacks() > 0) scheduler_.skip_to(clock_.at(now_ns));
+    scheduler_.render(out, count);
+    clock_.took(now_ns, scheduler_.played(), static_cast<std::int64_t>(count));
+}
+
+void Playback::add(std::int64_t now_ns, const Tone& tone) {
+    locate(now_ns);
+    scheduler_.add(tone);
+}
+
+std::optional<std::int64_t> Playback::console_reached(std::int64_t now_ns) {
+    if (clock_.callbacks() == 0) return std::nullopt;
+    locate(now_ns);
+    return scheduler_.console_reached();
+}
 
 std::unique_ptr<AudioOut> AudioOut::open() {
     SignalsBlocked blocked;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    std::string complaint;
+    const std::uint16_t frames = audio_frames(std::getenv("GIZZARD_AUDIO_FRAMES"), complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "gizzard: %s\n", complaint.c_str());
+    const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "gizzard: no sound%s: %s; running silently\n", asked_for(asked).c_str(), SDL_GetError());
+        return nullptr;
+    }
+    // From here on the object's destructor quits the audio subsystem, once.
     std::unique_ptr<AudioOut> out(new AudioOut);
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const std::string_view first = first_driver(asked);
+    if (!first.empty() && driver != nullptr && !same_name(first, driver))
+        std::fprintf(stderr, "gizzard: SDL_AUDIODRIVER=%s: the %.*s driver is not available; using %s\n", asked,
+                     static_cast<int>(first.size()), first.data(), driver);
     SDL_AudioSpec want{};
     want.freq = 48000;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = buffer_frames();
+    want.samples = frames;
     want.callback = &AudioOut::callback;
     want.userdata = out.get();
     SDL_AudioSpec have{};
     out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (out->device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::fprintf(stderr, "gizzard: cannot open the sound device (%s driver): %s; running silently\n",
+                     driver ? driver : "no", SDL_GetError());
         return nullptr;
     }
-    out->rate_ = have.freq;
-    out->scheduler_ = std::make_unique<ToneScheduler>(have.freq, have.samples);
+    out->playback_ = std::make_unique<Playback>(have.freq, have.samples);
     SDL_PauseAudioDevice(out->device_, 0);
     return out;
 }
@@ -80,43 +166,49 @@ AudioOut::~AudioOut() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioOut::locate(std::int64_t real_ns) {
-    const double since = static_cast<double>(std::max<std::int64_t>(0, real_ns - callback_ns_));
-    const auto advanced = static_cast<std::int64_t>(since * rate_ / 1e9);
-    scheduler_->device_at(scheduler_->played() - callback_samples_ + std::min(advanced, callback_samples_));
+// No tone is handed over before the device plays: a device that starts late
+// would otherwise hold the console, or lose the first tones.
+void AudioOut::wait_until_playing() {
+    if (started_) return;
+    started_ = true;
+    const std::int64_t deadline = steady_ns() + longest_start_ns;
+    for (;;) {
+        SDL_LockAudioDevice(device_);
+        const bool playing = playback_->playing();
+        SDL_UnlockAudioDevice(device_);
+        if (playing) return;
+        if (steady_ns() > deadline) {
+            std::fprintf(stderr, "gizzard: the sound device has not started after %lld s; going on without waiting\n",
+                         static_cast<long long>(longest_start_ns / 1'000'000'000));
+            return;
+        }
+        SDL_Delay(1);
+    }
 }
 
 void AudioOut::add(const Tone& tone) {
+    wait_until_playing();
     SDL_LockAudioDevice(device_);
-    locate(steady_ns());
-    scheduler_->add(tone);
+    playback_->add(steady_ns(), tone);
     SDL_UnlockAudioDevice(device_);
 }
 
 std::optional<std::int64_t> AudioOut::console_reached(std::int64_t real_ns) {
     SDL_LockAudioDevice(device_);
-    locate(real_ns);
-    std::optional<std::int64_t> at = scheduler_->console_reached();
-    // A device that has stopped asking for samples is not followed: the wall clock goes on.
-    const std::int64_t stalled_ns = std::max<std::int64_t>(200'000'000, 4 * callback_samples_ * 1'000'000'000LL / rate_);
-    if (callback_ns_ == 0 || real_ns - callback_ns_ > stalled_ns) at.reset();
+    const std::optional<std::int64_t> at = playback_->console_reached(real_ns);
     SDL_UnlockAudioDevice(device_);
     return at;
 }
 
 void AudioOut::toggle_mute() {
     SDL_LockAudioDevice(device_);
-    scheduler_->mute(!scheduler_->muted());
+    playback_->toggle_mute();
     SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOut::callback(void* self, Uint8* stream, int bytes) {
     auto* out = static_cast<AudioOut*>(self);
-    const std::size_t count = static_cast<std::size_t>(bytes) / 2;
-    out->scheduler_->render(reinterpret_cast<std::int16_t*>(stream), count);
-    out->callback_ns_ = steady_ns();
-    out->callback_samples_ = static_cast<std::int64_t>(count);
+    out->playback_->render(steady_ns(), reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2);
 }
 
 }  // namespace gz
-

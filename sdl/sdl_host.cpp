@@ -267,13 +267,16 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
         error = SDL_GetError();
         return nullptr;
     }
+    // The sound device starts while the window is made.
+    std::unique_ptr<AudioOut> audio = options.mute ? nullptr : AudioOut::open();
     std::unique_ptr<Presenter> presenter = Presenter::open(options, error);
     if (!presenter) {
+        audio.reset();
         SDL_Quit();
         return nullptr;
     }
     SDL_StartTextInput();
-    std::unique_ptr<AudioOut> audio = options.mute ? nullptr : AudioOut::open();
+    if (audio) audio->wait_until_playing();
     return std::make_unique<WindowHost>(std::make_unique<Window>(std::move(presenter), std::move(audio)));
 }
 

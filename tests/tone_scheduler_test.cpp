@@ -121,6 +121,45 @@ TEST(ToneScheduler, AToneAfterSilenceStartsALeadAfterTheSampleTheDevicePlaysNeve
     }
 }
 
+TEST(ToneScheduler, TheLeadIsABufferAndAMarginOf25MsOrAQuarterBufferWhicheverIsLonger) {
+    const struct {
+        int rate;
+        int buffer;
+        std::int64_t lead;
+    } cases[] = {
+        {48000, 0, 1200},          {44100, 0, 1103},           {48000, 512, 512 + 1200},
+        {48000, 2048, 2048 + 1200}, {48000, 4096, 4096 + 1200}, {48000, 8192, 8192 + 2048},
+        {48000, 16384, 16384 + 4096},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ToneScheduler(c.rate, c.buffer).lead(), c.lead) << c.rate << " " << c.buffer;
+}
+
+// A device that stopped for a while skips what it missed: the tones go on
+// from there in their places, and what lies wholly before is gone.
+TEST(ToneScheduler, SkippedSamplesAreNeverRenderedAndTheToneGoesOnWhereItWasDue) {
+    const int rate = 48000;
+    ToneScheduler s(rate, 512);
+    s.add({0, 800, 100 * ms});
+    s.add({100 * ms, 600, 100 * ms});
+    s.add({200 * ms, 0, 100 * ms});
+    std::vector<std::int16_t> out(static_cast<std::size_t>(s.lead() + 2400));
+    s.render(out.data(), out.size());  // silence, then the first 50 ms of the first tone
+    const std::int64_t missed = s.played() + 4800;  // 50 ms into the second tone
+    s.skip_to(missed);
+    EXPECT_EQ(s.played(), missed);
+    s.skip_to(missed - 100);  // never back
+    EXPECT_EQ(s.played(), missed);
+    ASSERT_TRUE(s.console_reached());
+    // The console stands a lead past where the second tone had got to.
+    EXPECT_NEAR(static_cast<double>(*s.console_reached()), 150e6 + s.lead() * 1e9 / rate, 1e3);
+    const auto runs = render_runs(s, static_cast<std::size_t>(rate));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, 0);  // at once, the second tone's last 50 ms
+    EXPECT_EQ(runs[0].length, 2400);
+    EXPECT_NEAR(pitch(runs[0], rate), 600, 12);
+    EXPECT_TRUE(s.idle());
+}
+
 TEST(ToneScheduler, AToneThatStartsWhereThePreviousEndedFollowsItBySampleCountWhateverTheDeviceHasTaken) {
     const int rate = 48000;
     ToneScheduler s(rate, 2048);
