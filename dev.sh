@@ -3,7 +3,8 @@
 #   ./dev.sh run    install what building and running need, build, start the program
 #   ./dev.sh test   install that and what the tests need, build, run every test
 #                   (normal build, sanitizer build, window tests, fuzzers),
-#                   then a short benchmark report
+#                   then a short benchmark report; its last line says whether
+#                   everything passed
 #   ./dev.sh web    install emscripten, build the web page into build-web/
 set -eu
 cd "$(dirname "$0")"
@@ -13,8 +14,9 @@ RUN_PACKAGES="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev consol
 TEST_PACKAGES="libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
 clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot lintian python3 openbox
 pulseaudio pulseaudio-utils"
-# The web page: its compiler, and the browser its test runs in.
-WEB_PACKAGES="emscripten chromium"
+# The web page: its compiler, and the browser its test runs in (with its
+# sandbox helper, for a user the kernel gives no namespaces of its own).
+WEB_PACKAGES="emscripten chromium chromium-sandbox"
 JOBS=$(nproc 2>/dev/null || echo 2)
 
 setup() {  # setup PACKAGES...
@@ -27,20 +29,28 @@ setup() {  # setup PACKAGES...
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
     echo "Installing:$missing"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    # Only what is named: every tool the tests use is in the lists above.
     # shellcheck disable=SC2086
-    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 }
 
 build() {  # build DIR [cmake options]
     dir=$1
     shift
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-    cmake --build "$dir" -j "$JOBS"
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" && cmake --build "$dir" -j "$JOBS"
 }
 
+# shellcheck disable=SC2120  # its options come through step
 build_web() {  # the page, its script and its WebAssembly in build-web/
-    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build build-web -j "$JOBS"
+    emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "$@" && cmake --build build-web -j "$JOBS"
+}
+
+failed=""
+step() {  # step NAME COMMAND...: runs the command; a failure is noted and the next step runs
+    name=$1
+    shift
+    echo "== $name"
+    "$@" || failed="$failed, $name"
 }
 
 case "${1:-}" in
@@ -54,16 +64,22 @@ test)
     # shellcheck disable=SC2086
     setup $RUN_PACKAGES $TEST_PACKAGES $WEB_PACKAGES
     # The build that ./dev.sh run makes, without the tests, must configure too.
-    cmake -S . -B build-notest -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
-    build_web -DGIZZARD_WERROR=ON
-    build build-test -DBUILD_TESTING=ON -DGIZZARD_WERROR=ON -DGIZZARD_WEB_DIR="$PWD/build-web" -DGIZZARD_WEB_REQUIRED=ON
-    ctest --test-dir build-test --output-on-failure -j "$JOBS"
-    build build-asan -DBUILD_TESTING=ON -DGIZZARD_WERROR=ON -DGIZZARD_SANITIZE=ON
-    ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE 'window|install|web'
-    fuzz/run.sh
-    # Figures only: the benchmark never fails the tests.
+    step "configure without tests" cmake -S . -B build-notest -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+    step "web page build" build_web -DGIZZARD_WERROR=ON
+    step "build" build build-test -DBUILD_TESTING=ON -DGIZZARD_WERROR=ON -DGIZZARD_WEB_DIR="$PWD/build-web" \
+        -DGIZZARD_WEB_REQUIRED=ON
+    step "tests" ctest --test-dir build-test --output-on-failure -j "$JOBS"
+    step "sanitizer build" build build-asan -DBUILD_TESTING=ON -DGIZZARD_WERROR=ON -DGIZZARD_SANITIZE=ON
+    step "sanitizer tests" ctest --test-dir build-asan --output-on-failure -j "$JOBS" -LE 'window|install|web'
+    step "fuzzers" fuzz/run.sh
+    # Figures only, one quick run each from build-test: they never fail the tests.
     python3 bench/window_bench.py --quick --build build-test --out build-test/bench-results.md || true
     python3 bench/web_bench.py --quick --page build-web --out build-test/web-bench-results.md || true
+    if [ -n "$failed" ]; then
+        echo "./dev.sh test: FAILED: ${failed#, }"
+        exit 1
+    fi
+    echo "./dev.sh test: everything passed"
     ;;
 web)
     # shellcheck disable=SC2086

@@ -9,7 +9,7 @@ only reports; it never fails on a figure.
   sizes of the page's files, as served and compressed
 
 usage: bench/web_bench.py [--quick] [--runs N] [--settle S] [--seconds S] [--page DIR] [--out FILE]
-  --quick      one run, no floor (for CI)
+  --quick      one run, no floor, a 3 s settle and 2 s of idle CPU (for CI)
   --runs N     fresh browsers per figure (default 3)
   --settle S   seconds before idle CPU is measured (default 10: a fresh
                headless Chromium is busy for its first seconds)
@@ -22,6 +22,7 @@ import gzip
 import os
 import platform
 import statistics
+import subprocess
 import sys
 import time
 
@@ -82,13 +83,22 @@ def floor_run(chromium, settle, seconds):
         browser.close()
 
 
+def gzipped(data):
+    """Bytes after `gzip -9n` (the tool's own deflate, as a server's
+    precompressed files would be), or zlib's level 9 without the tool."""
+    try:
+        return len(subprocess.run(["gzip", "-9n"], input=data, capture_output=True, check=True).stdout)
+    except (OSError, subprocess.CalledProcessError):
+        return len(gzip.compress(data, 9))
+
+
 def size_rows(page):
     rows = []
     for name in FILES:
         path = os.path.join(page, name)
         with open(path, "rb") as f:
             data = f.read()
-        rows.append((name, len(data), len(gzip.compress(data, 9))))
+        rows.append((name, len(data), gzipped(data)))
     rows.append(("all", sum(r[1] for r in rows), sum(r[2] for r in rows)))
     return rows
 
@@ -101,12 +111,16 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--quick", action="store_true")
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--settle", type=float, default=10.0)
-    ap.add_argument("--seconds", type=float, default=5.0)
+    ap.add_argument("--settle", type=float)
+    ap.add_argument("--seconds", type=float)
     ap.add_argument("--page", default=os.path.join(ROOT, "build-web"))
     ap.add_argument("--out")
     args = ap.parse_args()
     runs = 1 if args.quick else args.runs
+    if args.settle is None:
+        args.settle = 3.0 if args.quick else 10.0
+    if args.seconds is None:
+        args.seconds = 2.0 if args.quick else 5.0
     chromium = devtools.find_chromium()
     if not chromium or not os.path.exists(os.path.join(args.page, "gizzard.wasm")):
         print("web_bench: needs chromium and the built page (./dev.sh web)")

@@ -7,21 +7,23 @@ figure.
   idle CPU (% of one core) at every wait for a key of a full tour
   time from exec to the first frame, and peak resident memory after the tour
   key-to-frame latency for a menu key and a walker step, and how much longer
-  than its console time a tour takes in real time (a build with the host's
-  latency probe, GIZZARD_LATENCY_PROBE)
+  than its console time a tour takes in real time (the program built with the
+  real-time loop's latency probe: gizzard-latency)
   tone length and pitch, and the silences between the notes of a tune and
   between bells in a row, from the tour's sound recorded by SDL's disk driver
   headless speed: console seconds simulated per real second over the tour
 
 usage: bench/window_bench.py [--quick] [--runs N] [--seconds S] [--build DIR] [--before DIR]
                              [--load N] [--out FILE]
-  --quick      one run, 2 s per wait (for CI)
+  --quick      one run, 1 s per wait, and one tour, of gizzard-latency, for
+               the tour's figures and its real time (for CI)
   --runs N     runs of each measurement (default 3), the programs taking turns
   --seconds S  seconds of idle CPU per wait (default 5)
   --build DIR  the build to measure (default build/); the targets the bench
-               needs are built there, and the latency build in DIR-latency
-  --before DIR an older build (with DIR-latency beside it) measured in the same
-               runs, for a before and after table
+               needs are built there, gizzard-latency among them
+  --before DIR an older build measured in the same runs, for a before and
+               after table (with DIR/gizzard-latency, or else DIR-latency/gizzard
+               built with -DGIZZARD_LATENCY_PROBE=ON)
   --load N     the tour also timed with N more processes that only spin
   --out FILE   also write the report, as a README section, to FILE
 Runs under its own Xvfb (xvfb-run) when there is no display."""
@@ -40,16 +42,15 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-from xwin import RED, RATE, Shot, stable_window, run, sound_runs  # noqa: E402
+from keyscript import x_name  # noqa: E402
+from tones import (BELL_HZ as BEEP_HZ, BELL_S as BEEP_S, BELL_GAP_S as BEEP_GAP_S, SOUNDING_S as NOTE_S,  # noqa: E402
+                   SILENT_S as NOTE_GAP_S, RATE, is_bell, sound_runs, tune_hz)
+from xwin import RED, Shot, key as press_key, stable_window, run  # noqa: E402
 
 FRAME_MS = 1000 / 60
-BEEP_HZ, BEEP_S = 800.0, 0.220
-NOTE_S = 247 / 480 * 7 / 8
-BEEP_GAP_S, NOTE_GAP_S = 0.030, 247 / 480 / 8
 BELLS_PER_LINE = 6  # the farewell's bells after each scolding line
-NOTES_HZ = (1047.0, 1175.0, 1397.0, 1760.0)
+NOTES_HZ = tuple(sorted(set(tune_hz("c f a f a d"))))  # the notes of the tour's tunes
 TOUR_TONES = 10 + 6 + 18 + 10 + 2  # clock kicks, piano tune, farewell beeps, wrong word, c f
-KEY_NAMES = {" ": "space", "\r": "Return"}
 
 
 def reexec_under_xvfb():
@@ -58,7 +59,7 @@ def reexec_under_xvfb():
     if not shutil.which("xvfb-run"):
         sys.exit("window_bench: no display and no xvfb-run")
     env = dict(os.environ, GIZZARD_BENCH_XVFB="1")
-    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp", sys.executable] + sys.argv
+    cmd = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24 -nolisten tcp -noreset", sys.executable] + sys.argv
     os.execvpe("xvfb-run", cmd, env)
 
 
@@ -66,7 +67,7 @@ def cmake_build(build, targets, options=()):
     if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
         subprocess.run(["cmake", "-S", ROOT, "-B", build, "-DCMAKE_BUILD_TYPE=RelWithDebInfo", *options],
                        check=True, stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", build, "-j", "2", "--target", *targets],
+    subprocess.run(["cmake", "--build", build, "-j", str(os.cpu_count() or 2), "--target", *targets],
                    check=True, stdout=subprocess.DEVNULL)
 
 
@@ -129,7 +130,7 @@ class Started:
 
 
 def press(ch):
-    run(["xdotool", "key", KEY_NAMES.get(ch, ch)])
+    press_key(x_name(ch))
 
 
 # --- the measurements ---
@@ -162,36 +163,48 @@ def settle(console_s):
     return console_s * 1.1 + 0.06
 
 
-def tour_run(tools, plan, seconds, tmp):
+def tour_run(tools, plan, seconds, tmp, busy=False):
+    """The tour with idle CPU at every wait; with `busy`, the binary is the
+    probe build and its real time beyond console time is taken too."""
     audio = os.path.join(tmp, "tour.raw")
-    p = Started(tools, [tools["gizzard"]], "GIZZARD", "0000aa", audio)
-    result = {"idle": {}}
-    try:
-        if not p.wid:
-            return result
-        result["startup_ms"] = p.startup_ms
-        for ch, console_s, name in plan:
-            if ch is not None:
-                press(ch)
-            time.sleep(settle(console_s) + (0.2 if name else 0))
-            if name:
-                result["idle"][name], result.setdefault("main", {})[name] = idle_cpu_pct(p.proc.pid, seconds)
-        result["toured"] = Shot(p.wid).has(RED)  # YAY, after the right word
-        result["rss_mb"] = peak_rss_mb(p.proc.pid)
-        press(" ")
+    with tempfile.NamedTemporaryFile("w+") as err:
+        p = Started(tools, [tools["gizzard"]], "GIZZARD", "0000aa", audio, stderr=err if busy else subprocess.DEVNULL)
+        result = {"idle": {}}
         try:
-            p.proc.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            pass
-    finally:
-        p.stop()
+            if not p.wid:
+                return result
+            result["startup_ms"] = p.startup_ms
+            for ch, console_s, name in plan:
+                if ch is not None:
+                    press(ch)
+                time.sleep(settle(console_s) + (0.2 if name else 0))
+                if name:
+                    result["idle"][name], result.setdefault("main", {})[name] = idle_cpu_pct(p.proc.pid, seconds)
+            result["toured"] = Shot(p.wid).has(RED)  # YAY, after the right word
+            result["rss_mb"] = peak_rss_mb(p.proc.pid)
+            press(" ")
+            try:
+                p.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                pass
+        finally:
+            p.stop()
+        if busy:
+            result["busy"] = busy_seconds(err)
     result.update(tone_errors(audio))
     return result
 
 
+def busy_seconds(err):
+    """The real time beyond the console time, in seconds, summed over every
+    stretch from a key to the next wait, from the probe's report."""
+    err.seek(0)
+    pairs = [tuple(map(float, line.split()[1:3])) for line in err if line.startswith("gizzard-busy:")]
+    return sum(real - console for console, real in pairs) / 1000 if pairs else None
+
+
 def busy_run(tools, plan, binary):
-    """The tour with the probe build: the real time beyond the console time,
-    in seconds, summed over every stretch from a key to the next wait."""
+    """The tour with the probe build, for its real time beyond console time only."""
     with tempfile.NamedTemporaryFile("w+") as err:
         p = Started(tools, [binary], "GIZZARD", "0000aa", stderr=err)
         try:
@@ -203,9 +216,7 @@ def busy_run(tools, plan, binary):
                 time.sleep(settle(console_s) + (0.2 if name else 0))
         finally:
             p.stop()
-        err.seek(0)
-        pairs = [tuple(map(float, line.split()[1:3])) for line in err if line.startswith("gizzard-busy:")]
-    return sum(real - console for console, real in pairs) / 1000 if pairs else None
+        return busy_seconds(err)
 
 
 def spinners(n):
@@ -222,7 +233,7 @@ def tone_errors(path):
         return {}
     errors = {"tones": len(runs)}
     for first, length, freq in runs:
-        beep = abs(freq - BEEP_HZ) < 50
+        beep = is_bell((first, length, freq))
         nominal_hz = BEEP_HZ if beep else min(NOTES_HZ, key=lambda f: abs(f - freq))
         nominal_s = BEEP_S if beep else NOTE_S
         kind = "beep" if beep else "note"
@@ -234,7 +245,7 @@ def tone_errors(path):
     # line printed between two runs adds its own time to that silence.
     bells_in_row = 0
     for (first, length, freq), (after, _, freq2) in zip(runs, runs[1:]):
-        beep, beep2 = abs(freq - BEEP_HZ) < 50, abs(freq2 - BEEP_HZ) < 50
+        beep, beep2 = is_bell((first, length, freq)), is_bell((after, 0, freq2))
         silence = (after - first - length) / RATE
         bells_in_row = bells_in_row + 1 if beep and beep2 and silence < 0.2 else 0
         if beep and bells_in_row % BELLS_PER_LINE == 0:
@@ -375,7 +386,8 @@ def report(args, floors, results, speeds):
         "|---|" + "---|" * (2 * len(programs) + 4),
         *rows,
         "",
-        f"Reproduce: `{cmd}` (from the top of the tree, after a build in `build/`).",
+        f"Reproduce: `{cmd}` (from the top of the tree, after a build in `build/`; the bench builds what it "
+        "needs there, `gizzard-latency` among it).",
     ]
     if misses:
         lines += ["", "Missed: " + "; ".join(misses) + "."]
@@ -400,17 +412,20 @@ def main():
     ap.add_argument("--out")
     args = ap.parse_args()
     if args.quick:
-        args.runs, args.seconds = 1, 2
+        args.runs, args.seconds = 1, 1
     reexec_under_xvfb()
     build = os.path.abspath(args.build)
-    cmake_build(build, ["gizzard", "gizzard_xprobe", "gizzard-empty-window", "gizzard-headless-tour"])
-    cmake_build(build + "-latency", ["gizzard"], ["-DGIZZARD_LATENCY_PROBE=ON"])
+    cmake_build(build, ["gizzard", "gizzard-latency", "gizzard_xprobe", "gizzard-empty-window",
+                        "gizzard-headless-tour"])
     tools = {"probe": os.path.join(build, "gizzard_xprobe"),
              "empty": os.path.join(build, "gizzard-empty-window"), "tour": os.path.join(build, "gizzard-headless-tour")}
-    binaries = {"now": (os.path.join(build, "gizzard"), os.path.join(build + "-latency", "gizzard"))}
+    binaries = {"now": (os.path.join(build, "gizzard"), os.path.join(build, "gizzard-latency"))}
     if args.before:
         before = os.path.abspath(args.before)
-        binaries["before"] = (os.path.join(before, "gizzard"), os.path.join(before + "-latency", "gizzard"))
+        probed = os.path.join(before, "gizzard-latency")
+        if not os.path.exists(probed):
+            probed = os.path.join(before + "-latency", "gizzard")
+        binaries["before"] = (os.path.join(before, "gizzard"), probed)
     args.plan = read_plan(tools)
     args.loadavg = os.getloadavg()
     presses = 5 if args.quick else 10
@@ -420,9 +435,14 @@ def main():
         for _ in range(args.runs):
             floors.append(floor_run(tools, args.seconds))
             for k, (plain, probed) in binaries.items():
-                results[k]["tours"].append(tour_run(dict(tools, gizzard=plain), args.plan, args.seconds, tmp))
+                if args.quick:  # one tour of the probe build gives the tour's figures and its real time
+                    tour = tour_run(dict(tools, gizzard=probed), args.plan, args.seconds, tmp, busy=True)
+                    results[k]["busy"].append(tour.pop("busy", None))
+                else:
+                    tour = tour_run(dict(tools, gizzard=plain), args.plan, args.seconds, tmp)
+                    results[k]["busy"].append(busy_run(tools, args.plan, probed))
+                results[k]["tours"].append(tour)
                 results[k]["latencies"].append(latency_run(dict(tools, gizzard_probe=probed), presses))
-                results[k]["busy"].append(busy_run(tools, args.plan, probed))
                 if args.load:
                     load = spinners(args.load)
                     try:

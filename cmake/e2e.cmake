@@ -18,6 +18,14 @@ set_tests_properties(window_e2e_renderer PROPERTIES
   PROCESSORS 5
   ENVIRONMENT SDL_FRAMEBUFFER_ACCELERATION=1)
 
+# The normal ending, fifteen times over: exit status 0 every time.
+add_test(NAME window_endings COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/run.sh --endings 15 $<TARGET_FILE:gizzard>)
+set_tests_properties(window_endings PROPERTIES
+  LABELS window
+  TIMEOUT 300
+  SKIP_RETURN_CODE 77
+  PROCESSORS 5)
+
 # The tunes and bells as the sound device plays them, one device buffer size
 # (frames) per test, with SDL's disk driver at its own speed or, with a wait
 # per buffer (ms), faster or slower than the wall clock; and through a
@@ -38,6 +46,9 @@ while(GIZZARD_TUNE_TESTS)
   set_tests_properties(window_tunes_${frames} PROPERTIES
     LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 PROCESSORS 5)
 endwhile()
-add_test(NAME window_tunes_pulse COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> win loss farewell)
-set_tests_properties(window_tunes_pulse PROPERTIES
+# Through PulseAudio the farewell comes first in one run, its bells the first
+# sound of the run, and after the piano's tunes in the other.
+add_test(NAME window_tunes_pulse COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> farewell)
+add_test(NAME window_tunes_pulse_piano COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> win loss farewell)
+set_tests_properties(window_tunes_pulse window_tunes_pulse_piano PROPERTIES
   LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 PROCESSORS 5)

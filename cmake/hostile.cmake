@@ -29,6 +29,3 @@ while(GIZZARD_HOSTILE_TESTS)
     SKIP_RETURN_CODE 77
     PROCESSORS 5)
 endwhile()
-# The flood counts the keys the console kept while it was busy with its beeps:
-# beside other window tests some letters go missing, so it runs alone.
-set_tests_properties(hostile_flood PROPERTIES RUN_SERIAL TRUE)

@@ -5,9 +5,12 @@
 set(GIZZARD_WEB_DIR ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "Where the built web page is")
 option(GIZZARD_WEB_REQUIRED "The page test fails, rather than skips, without the page or Chromium" OFF)
 find_program(GIZZARD_PYTHON python3 REQUIRED)
+set(GIZZARD_WEB_TEST_ARGS ${GIZZARD_WEB_DIR} $<TARGET_FILE:gizzard-render>)
+if(GIZZARD_WEB_REQUIRED)
+  list(APPEND GIZZARD_WEB_TEST_ARGS --required)
+endif()
 add_test(NAME web_page
-         COMMAND ${GIZZARD_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/page_test.py ${GIZZARD_WEB_DIR}
-                 $<TARGET_FILE:gizzard-render> $<$<BOOL:${GIZZARD_WEB_REQUIRED}>:--required>)
+         COMMAND ${GIZZARD_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/page_test.py ${GIZZARD_WEB_TEST_ARGS})
 set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
 
 # The page host's speaker timeline has no browser in it: its unit test runs natively.

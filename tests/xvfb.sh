@@ -2,6 +2,8 @@
 # Runs a command on a private X server of its own. Xvfb picks a free display
 # itself and tells it on a pipe (-displayfd), so that any number of tests can
 # start their servers at the same time without racing for a display number.
+# It never resets (-noreset): a reset when its last client leaves would
+# refuse the next program that connects meanwhile.
 #   xvfb.sh COMMAND [ARGUMENTS...]
 set -eu
 dir=$(mktemp -d "${TMPDIR:-/tmp}/gizzard-xvfb.XXXXXX")
@@ -15,7 +17,7 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 xvfb=$!
 number=""
 read -r number <"$dir/display" || true

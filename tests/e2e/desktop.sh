@@ -10,7 +10,7 @@ if ! command -v Xvfb >/dev/null 2>&1; then
     echo "desktop window test skipped: Xvfb is not installed (apt-get install xvfb)"
     exit 77
 fi
-for tool in xdotool import convert identify xwininfo xdpyinfo xev xset python3; do
+for tool in xdotool import convert identify xwininfo xprop xdpyinfo xev xset python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "desktop window test cannot run: $tool is missing (apt-get install xdotool imagemagick x11-utils x11-xserver-utils python3)" >&2
         exit 1

@@ -10,33 +10,13 @@ usage: desktop_test.py start_once|screensaver|bare_fullscreen|screenshot|huge|wi
 
 import os
 import re
-import shutil
 import subprocess
 import time
 
-from xwin import (run_scenario, BLUE, YELLOW, TITLE_BLUE, TITLE_YELLOW, LIGHT_BLUE, failures, check, run, wait_until,
-                  stable_window, window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact)
-
-
-def start(binary, tmp, env=None, cwd=None, at_menu=True, args=(), name="gizzard"):
-    """The program and its window, at the title or the main menu (the window None when it got not so far)."""
-    p = Program(binary, tmp, env, name=name, cwd=cwd, args=args)
-    wid = stable_window()
-    if not check(wid is not None, "the window appears"):
-        p.stop()
-        return p, None
-    run(["xdotool", "windowfocus", "--sync", wid])
-    if not check(shot_when(wid, title_shown, 15) is not None, "the title is shown"):
-        return p, None
-    if at_menu:
-        key("space")
-        if not check(shot_when(wid, menu_drawn) is not None, "a key: the main menu"):
-            return p, None
-    return p, wid
-
-
-def screen_size():
-    return tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", run(["xdpyinfo"]).stdout).groups()))
+from tones import BELL_CYCLE_S
+from xwin import (run_scenario, BLUE, YELLOW, TITLE_BLUE, TITLE_YELLOW, LIGHT_BLUE, check, note, run, wait_until,
+                  window_size, screen_size, size_stays, map_state, shot_when, start, key,
+                  start_window_manager, x_marker, menu_drawn, menu_exact)
 
 
 def probe(tool, *args):
@@ -47,14 +27,6 @@ def pointer_is(tool, state, what, at):
     """Moves the pointer to `at` over the window, then checks within 2 s that it is `state` (shown or hidden)."""
     run(["xdotool", "mousemove", *map(str, at)])
     return check(wait_until(lambda: probe(tool, "pointer") == state, 2) is not None, what)
-
-
-def rss_mb(pid):
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return float("nan")
 
 
 def main_thread_wakeups(pid):
@@ -72,29 +44,40 @@ def picture_right(wid, what):
 
 # --- the scenarios ---
 
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
 def start_once(binary, tool, tmp):
     """The root's substructure events while the program starts: one window made and mapped, none taken away."""
     log = os.path.join(tmp, "xev.txt")
     with open(log, "w") as out:
         xev = subprocess.Popen(["xev", "-root", "-event", "substructure"], stdout=out, stderr=subprocess.DEVNULL)
     try:
-        time.sleep(0.5)
+        # xev listens once it is seen to get a marker window's events; a
+        # marker made before that is never told.
+        def heard():
+            x_marker()
+            return wait_until(lambda: "DestroyNotify" in read(log), 2, 0.05)
+        if not check(wait_until(heard, 15, 0) is not None, "xev watches the root window"):
+            return
+        mark = len(read(log))
         p, wid = start(binary, tmp, at_menu=False)
         try:
-            time.sleep(0.5)
+            time.sleep(0.5)  # half a second more in which nothing may replace the window
         finally:
             p.stop()
     finally:
         xev.terminate()
         xev.wait()
-    with open(log) as f:
-        text = f.read()
+    text = read(log)[mark:]
     counts = {e: len(re.findall(rf"^{e} event", text, re.M))
               for e in ("CreateNotify", "MapNotify", "UnmapNotify", "DestroyNotify")}
-    print(f"note    at start: {counts}", flush=True)
+    note(f"at start: {counts}")
     check(counts["CreateNotify"] == 1 and counts["MapNotify"] == 1,
           f"the window is created once and mapped once (got {counts['CreateNotify']} and {counts['MapNotify']})")
-    # The program was killed after the log had been read up to here: unmaps and destroys come only from that.
+    # The program was killed at the end: one unmap and one destroy may come from that.
     check(counts["UnmapNotify"] <= 1 and counts["DestroyNotify"] <= 1,
           "no window is unmapped or destroyed while the program starts")
 
@@ -127,7 +110,7 @@ def bare_fullscreen(binary, tool, tmp):
         for n, keys in ((1, ["alt+Return"]), (2, ["alt+Return"]), (3, ["F11", "F11"])):
             for k in keys:
                 key(k)
-                time.sleep(0.5)
+                time.sleep(0.5)  # half a second in which the window must not change
             check(window_size(wid) == before, f"toggle {n}: the window keeps its size {before} (got {window_size(wid)})")
             picture_right(wid, f"toggle {n}")
         key("2")
@@ -186,6 +169,16 @@ def screenshot(binary, tool, tmp):
             p.stop()
 
 
+def rss_settles(p, timeout):
+    """Resident memory once it has stayed within 1 MB for half a second."""
+    def steady():
+        first = p.rss_mb()
+        time.sleep(0.5)
+        now = p.rss_mb()
+        return now if abs(now - first) <= 1 else None
+    return wait_until(steady, timeout, 0) or p.rss_mb()
+
+
 def huge(binary, tool, tmp):
     """A 16000x12000 window and back: only the window's own picture grows, and the memory comes back."""
     p, wid = start(binary, tmp)
@@ -193,22 +186,21 @@ def huge(binary, tool, tmp):
         if not wid:
             return
         run(["xdotool", "windowmove", wid, "0", "0"])
-        time.sleep(0.5)
-        normal = rss_mb(p.proc.pid)
+        picture_right(wid, "at 960x720")
+        normal = rss_settles(p, 10)
         run(["xdotool", "windowsize", wid, "16000", "12000"])
         wait_until(lambda: window_size(wid) == (16000, 12000), 10)
-        time.sleep(3)
-        big = rss_mb(p.proc.pid)
+        big = rss_settles(p, 20)
         run(["xdotool", "windowsize", wid, "960", "720"])
         wait_until(lambda: window_size(wid) == (960, 720), 10)
-        time.sleep(2)
-        after = rss_mb(p.proc.pid)
-        print(f"note    resident memory: {normal:.1f} MB at 960x720, {big:.1f} MB at 16000x12000, "
-              f"{after:.1f} MB back at 960x720", flush=True)
+        picture_right(wid, "back at 960x720")
+        returned = wait_until(lambda: p.rss_mb() <= normal + 16, 10)
+        after = p.rss_mb()
+        note(f"resident memory: {normal:.1f} MB at 960x720, {big:.1f} MB at 16000x12000, "
+             f"{after:.1f} MB back at 960x720")
         # The window's own picture is 16000 x 12000 x 4 bytes = 732 MB; little else may grow.
         check(big <= normal + 732 + 64, f"at 16000x12000 little beyond the window's picture ({big - normal:.0f} MB more)")
-        check(after <= normal + 16, f"back at 960x720 the memory returns ({after:.1f} MB against {normal:.1f} MB)")
-        picture_right(wid, "back at 960x720")
+        check(returned is not None, f"back at 960x720 the memory returns ({after:.1f} MB against {normal:.1f} MB)")
     finally:
         p.stop()
 
@@ -239,7 +231,7 @@ def options(binary, tool, tmp):
         key("3")
         prompt = shot_when(wid, lambda s: s.has(LIGHT_BLUE), 20)
         took = time.monotonic() - t0
-        beeps = 18 * (0.220 + 0.030)
+        beeps = 18 * BELL_CYCLE_S
         check(prompt is not None and took >= 0.9 * beeps,
               f"--mute: the farewell's 18 beeps still take their {beeps:.2f} s (the prompt after {took:.2f} s)")
         check(not os.path.exists(p.audio) or os.path.getsize(p.audio) == 0,
@@ -251,22 +243,18 @@ def options(binary, tool, tmp):
 def window_manager(binary, tool, tmp):
     """Under a window manager (openbox): the smallest size, full screen and
     back, the pointer, minimised, and a start with --fullscreen."""
-    wm_bin = shutil.which("openbox")
-    if not wm_bin:
-        print("note    openbox is not installed: window manager checks skipped (apt-get install openbox)")
+    wm = start_window_manager()
+    if not wm:
         return
-    wm = subprocess.Popen([wm_bin, "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        time.sleep(1)
         p, wid = start(binary, tmp)
         try:
             if not wid:
                 return
             before = window_size(wid)
             run(["xdotool", "windowsize", wid, "100", "80"])
-            time.sleep(0.5)
-            w, h = window_size(wid)
-            check(w >= 320 and h >= 240, f"a 100x80 resize is refused: at least 320x240 (got {w}x{h})")
+            size = wait_until(lambda: size_stays(wid, 0.5), 5) or (0, 0)
+            check(size[0] >= 320 and size[1] >= 240, f"a 100x80 resize is refused: at least 320x240 (got {size})")
             run(["xdotool", "windowsize", wid, *map(str, before)])
             wait_until(lambda: window_size(wid) == before, 3)
 
@@ -285,18 +273,19 @@ def window_manager(binary, tool, tmp):
 
             key("3")  # the farewell; its prompt's cursor blinks
             check(shot_when(wid, lambda s: s.has(LIGHT_BLUE), 20) is not None, "3: the farewell asks for a word")
+            # Each count covers 3 s of a wait: the first begins half a second
+            # into the prompt, the second half a second after the minimising.
             time.sleep(0.5)
             n0 = main_thread_wakeups(p.proc.pid)
             time.sleep(3)
             shown = main_thread_wakeups(p.proc.pid) - n0
             run(["xdotool", "windowminimize", wid])
-            check(wait_until(lambda: "IsViewable" not in run(["xwininfo", "-id", wid]).stdout, 3) is not None,
-                  "the window is minimised")
+            check(wait_until(lambda: map_state(wid) != "IsViewable", 3) is not None, "the window is minimised")
             time.sleep(0.5)
             n0 = main_thread_wakeups(p.proc.pid)
             time.sleep(3)
             hidden = main_thread_wakeups(p.proc.pid) - n0
-            print(f"note    main thread wake-ups in 3 s at the prompt: {shown} shown, {hidden} minimised", flush=True)
+            note(f"main thread wake-ups in 3 s at the prompt: {shown} shown, {hidden} minimised")
             check(hidden <= 6 and hidden < shown, "minimised, the blinking cursor draws nothing")
         finally:
             p.stop()

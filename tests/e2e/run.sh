@@ -1,6 +1,8 @@
 #!/bin/sh
 # The window test: runs window_test.py against the given gizzard binary on a
 # private X server of its own (tests/xvfb.sh). Exit 77 (skipped) without Xvfb.
+#   run.sh path/to/gizzard              the whole run, after the no-display case
+#   run.sh --endings N path/to/gizzard  the normal ending N times over
 set -eu
 here=$(dirname "$0")
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -13,6 +15,9 @@ for tool in xdotool import xwininfo xprop xset python3; do
         exit 1
     fi
 done
+if [ "$1" = --endings ]; then
+    exec "$here/../xvfb.sh" python3 "$here/window_test.py" "$@"
+fi
 # The no-display case first, with no X server at all.
 python3 "$here/window_test.py" --no-display "$1"
 exec "$here/../xvfb.sh" python3 "$here/window_test.py" "$1"

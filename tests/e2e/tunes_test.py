@@ -3,7 +3,10 @@
 in a real X window, driven by real key presses, its sound recorded by SDL's
 disk audio driver (or, with --pulse, from a PulseAudio null sink's monitor),
 with the device buffer chosen by GIZZARD_AUDIO_FRAMES. Every note of a tune
-must sound 0.450 s and be followed by 0.064 s of silence.
+must sound 0.450 s and be followed by 0.064 s of silence. Through PulseAudio
+the farewell's bells, as heard and on the wall clock, keep console time to
+within 2 %. Every key is pressed once, when the screen waits for it, and
+must count.
 
 usage: tunes_test.py [--frames N] [--delay MS] [--pulse] path/to/gizzard SCENE...
   SCENE: win, loss (the piano's tunes), farewell (its bells and "c f"),
@@ -19,32 +22,35 @@ import tempfile
 import threading
 import time
 
-from xwin import (RED, LIGHT_BLUE, YELLOW, RATE, check, failures, run, stable_window, Shot, shot_when, Program, key,
-                  title_shown, menu_drawn, games_menu_drawn, sound_runs)
+from tones import (BELL_CYCLE_S, BELL_GAP_S, BELL_S, DRAW_CALL_S, RATE, SILENT_S, SOUNDING_S, is_bell, sound_runs,
+                   tune_hz)
+from xwin import (GREY, RED, YELLOW, check, failures, note, run, shot_when, settled, timed_shot, start, key,
+                  menu_drawn, games_menu_drawn, prompt_row, prompt_shown, typed_count)
 
 GREEN = 0x00AA00
-
-# A quarter note at 120 a minute lasts 247 / 480 s: 7/8 of it sounds, 1/8 is silent.
-NOTE_S = 247 / 480
-SOUNDING_S = NOTE_S * 7 / 8  # 0.450 s
-SILENT_S = NOTE_S / 8  # 0.064 s
 TOLERANCE_S = 0.003
-TUNES = {"win": [1047, 1397, 1760, 1397, 1760, 1175], "loss": [1175, 1397, 1175, 1397], "farewell": [1047, 1397]}
-BELL_HZ, BELL_S, BELL_GAP_S = 800, 0.220, 0.030
+TUNES = {"win": tune_hz("c f a f a d"), "loss": tune_hz("d f d f"), "farewell": tune_hz("c f")}
+REAL_TIME = 0.02  # how far real time may stray from console time through PulseAudio
 
 
-def press_until(wid, name, pred, tries=20):
-    """Presses the key until the picture shows `pred`: keys typed while the
-    program is still busy may be swallowed."""
-    for _ in range(tries):
-        key(name)
-        if shot_when(wid, pred, 1.0) is not None:
-            return True
-    return False
+# Console time from the main menu's "3" to the farewell's prompt: its 18
+# bells, and 28 drawing calls (the cleared screen, 26 lines and the "? ").
+PROMPT_AFTER_S = 18 * BELL_CYCLE_S + 28 * DRAW_CALL_S
+
+
+def press_once(wid, name, shows, what, timeout=10):
+    """One press of a key at a screen that waits for it; it must count."""
+    key(name)
+    return check(shot_when(wid, shows, timeout) is not None, what)
 
 
 def scene_shown(s):
     return s.console(160, 100, 320) == GREEN
+
+
+def last_line(colour):
+    """Row 12 of the 40-column piano screen begins in the colour: its ending's "press any key" line."""
+    return lambda s: s.cell_lit(12, 1, colour, 40) and s.cell_lit(12, 2, colour, 40)
 
 
 def piano(wid, moves, name):
@@ -52,20 +58,31 @@ def piano(wid, moves, name):
     key("2")
     if not check(shot_when(wid, lambda s: s.has(RED), 10) is not None, f"{name}: the piano's instruction page"):
         return False
-    if not check(press_until(wid, "space", scene_shown), f"{name}: the piano's scene"):
+    # The page drains keys typed ahead once it is printed: a key counts when its picture stands still.
+    if not check(settled(wid, 0.3, 10) is not None, f"{name}: the instruction page waits"):
         return False
+    if not press_once(wid, "space", scene_shown, f"{name}: one key, the piano's scene"):
+        return False
+    # Every move waits its turn in the queue, and every one counts.
     run(["xdotool", "type", "--delay", "40", moves])
-    # A move typed while the queue was full is lost: move on until the ending shows.
     ending = (lambda s: s.has(YELLOW)) if name == "win" else (lambda s: s.has(RED))
-    if not check(press_until(wid, moves[0], ending, 20), f"{name}: the ending's text"):
+    if not check(shot_when(wid, ending, 20) is not None, f"{name}: {len(moves)} moves, the ending's text"):
         return False
-    time.sleep(2.5)  # the tune (and the lid) take their time before a key counts
-    return check(press_until(wid, "space", games_menu_drawn, 40), f"{name}: back to the games menu after the tune")
+    # The tune, and for the loss the lid, come before the ending's last line;
+    # after the loss's line the program drains keys, then kicks the legs.
+    s = shot_when(wid, last_line(GREY if name == "win" else RED), 20)
+    if not check(s is not None, f"{name}: after the tune, \"press any key\""):
+        return False
+    if name == "loss" and not check(shot_when(wid, lambda t: t.data != s.data, 5) is not None,
+                                    "loss: the legs kick"):
+        return False
+    return press_once(wid, "space", games_menu_drawn, f"{name}: one key, back to the games menu")
 
 
-def prompt_shown(s):
-    """The question mark of a prompt, in light blue, at the start of a row near the bottom."""
-    return any(s.cell_lit(row, 1, LIGHT_BLUE) for row in range(20, 26))
+def new_prompt(s):
+    """A prompt with nothing typed yet, under the insult's "You typed" line."""
+    row = prompt_row(s)
+    return row is not None and row > 1 and s.cell_lit(row - 1, 1, GREY) and typed_count(s) == 0
 
 
 class Writes:
@@ -93,57 +110,58 @@ class Writes:
         return next((t for t, n in self.seen if n >= sample), None)
 
 
-def at_prompt(wid, audio, timeline):
+def at_prompt(wid, heard, timeline):
     """From the main menu to the farewell's prompt, after its eighteen bells;
-    notes when the prompt was seen and when each sample was written."""
-    writes = Writes(audio) if audio else None
+    notes when the prompt was seen and when each sample was heard (written
+    by the disk driver or received from PulseAudio)."""
+    writes = Writes(heard)
+    t0 = timeline["key"] = time.monotonic()  # the press can come no sooner
     key("3")
-    shown = shot_when(wid, prompt_shown, 30) is not None
-    timeline["prompt"] = time.monotonic()
-    if writes:
-        writes.stop()
-        timeline["writes"] = writes
-    return check(shown, "the farewell asks for a word")
+    span = timed_shot(wid, prompt_shown, 30)
+    writes.stop()
+    timeline["writes"] = writes
+    if span:
+        timeline["prompt"] = span
+        timeline["prompt_span"] = (span[0] - t0, span[1] - t0)
+    return check(span is not None, "the farewell asks for a word")
 
 
-def word(text, settle):
+def word(wid, text, then, what):
+    """Types a word at the prompt, once it shows it all, then Enter; waits until `then` shows."""
     run(["xdotool", "type", "--delay", "30", text])
+    if not check(shot_when(wid, lambda s: typed_count(s) == len(text), 5) is not None, f"{text!r} is typed"):
+        return False
     key("Return")
-    time.sleep(settle)
+    return check(shot_when(wid, then, 15) is not None, what)
 
 
-def drive(binary, tmp, scenes, env, timeline):
-    p = Program(binary, tmp, env=env)
+def drive(binary, tmp, scenes, env, timeline, heard):
+    p, wid = start(binary, tmp, env, at_menu=False)
     try:
-        wid = stable_window()
-        if not check(wid is not None, "a window named GIZZARD appears"):
+        if not wid:
             return None
-        run(["xdotool", "windowfocus", "--sync", wid])
-        if not check(shot_when(wid, title_shown) is not None, "the title is shown"):
-            return None
-        if not check(press_until(wid, "space", menu_drawn), "the main menu"):
+        if not press_once(wid, "space", menu_drawn, "one key at the title: the main menu"):
             return None
         piano_scenes = [s for s in scenes if s in ("win", "loss")]
         if piano_scenes:
-            key("1")
-            if not check(shot_when(wid, games_menu_drawn) is not None, "the games menu"):
+            if not press_once(wid, "1", games_menu_drawn, "the games menu"):
                 return None
             for s in piano_scenes:
                 if not piano(wid, "6" * 43 if s == "win" else "4" * 8, s):
                     return None
-            key("6")
-            if not check(shot_when(wid, menu_drawn) is not None, "back to the main menu"):
+            if not press_once(wid, "6", menu_drawn, "back to the main menu"):
                 return None
         if "farewell" in scenes or "mute" in scenes:
-            if not at_prompt(wid, None if "SDL_AUDIODRIVER" in env else p.audio, timeline):
+            if not at_prompt(wid, heard or p.audio, timeline):
                 return None
             if "mute" in scenes:
                 key("F10")
-                word("x", 3.5)  # ten bells, silenced: 2.5 s
+                if not word(wid, "x", new_prompt, "F10, a wrong word: ten bells, silenced, and a new prompt"):
+                    return None
                 key("F10")
-                word("y", 3.5)  # ten bells again
-            word("cheese", 2.0)
-            check(Shot(wid).has(RED), "cheese: YAY")
+                if not word(wid, "y", new_prompt, "F10 again, a wrong word: ten bells and a new prompt"):
+                    return None
+            word(wid, "cheese", lambda s: s.has(RED), "cheese: YAY")
         key("space")
         p.exit_status(5)
     finally:
@@ -154,10 +172,6 @@ def drive(binary, tmp, scenes, env, timeline):
 def silences(runs):
     """(run, silence after it in seconds or None for the last)."""
     return [(r, (runs[i + 1][0] - r[0] - r[1]) / RATE if i + 1 < len(runs) else None) for i, r in enumerate(runs)]
-
-
-def is_bell(r):
-    return abs(r[2] - BELL_HZ) < 50
 
 
 def check_tune(name, notes, after_last):
@@ -179,7 +193,33 @@ def check_tune(name, notes, after_last):
     return gaps
 
 
-def analyse(path, scenes, timeline):
+def real_time(bells, timeline):
+    """Through PulseAudio, whose null sink plays on the system's clock: the
+    scolding's bells as heard, and the program's way to its prompt on the
+    wall clock, keep console time to within REAL_TIME."""
+    # 18 bells, the gaps between them, and the two lines printed between the three bursts of six.
+    console = 18 * BELL_S + 17 * BELL_GAP_S + 4 * DRAW_CALL_S
+    first = bells[0][0][0]
+    scolding = [r for r, _ in bells if r[0] - first <= (console + 0.5) * RATE]
+    last, length, _ = scolding[-1]
+    heard = (last + length - first) / RATE
+    off = heard / console - 1
+    check(abs(off) <= REAL_TIME, f"the 18 bells as heard take {heard:.3f} s, console time {console:.3f} s "
+                                 f"({off * 100:+.2f} %, within {REAL_TIME * 100:g} %)")
+    writes = timeline.get("writes")
+    heard_at = writes.written_at(first) if writes else None
+    if heard_at is not None:
+        note(f"the first bell was heard {heard_at - timeline['key']:.3f} s after the key 3")
+    span = timeline.get("prompt_span")
+    if span:
+        low, high = PROMPT_AFTER_S * (1 - REAL_TIME), PROMPT_AFTER_S * (1 + REAL_TIME)
+        check(span[1] >= low and span[0] <= high,
+              f"from the key 3 to the prompt {span[0]:.3f} to {span[1]:.3f} s of real time, console time "
+              f"{PROMPT_AFTER_S:.3f} s ({(span[0] / PROMPT_AFTER_S - 1) * 100:+.2f} to "
+              f"{(span[1] / PROMPT_AFTER_S - 1) * 100:+.2f} %, within {REAL_TIME * 100:g} %)")
+
+
+def analyse(path, scenes, timeline, pulse):
     runs = sound_runs(path)
     marked = silences(runs)
     bells = [(r, g) for r, g in marked if is_bell(r)]
@@ -209,16 +249,20 @@ def analyse(path, scenes, timeline):
         check(all(g is not None and abs(g - BELL_GAP_S) <= TOLERANCE_S for g in gaps),
               f"bells in a row are {BELL_GAP_S * 1000:.0f} ms ± 3 apart")
         writes = timeline.get("writes")
-        if writes and len(bells) >= 18:
+        if writes and "prompt" in timeline and len(bells) >= 18:
             # While they sound, the program keeps the device's time, not the
             # wall clock's: the prompt after them shows once the device has
-            # written the last bell (to within a screenshot and a buffer).
+            # written (or the sound server played) the last bell, to within a
+            # buffer.
             last, _ = bells[17]
             done = writes.written_at(last[0] + last[1])
-            late = timeline["prompt"] - done if done is not None else None
-            check(late is not None and -0.15 <= late <= 0.4,
+            early, late = ((t - done for t in timeline["prompt"]) if done is not None else (None, None))
+            check(done is not None and late >= -0.15 and early <= 0.4,
                   "the prompt after the bells shows when the device has played them "
-                  f"({'never written' if late is None else f'{late:+.2f} s'})")
+                  f"({'never written' if done is None else f'{early:+.2f} to {late:+.2f} s'}; "
+                  "allowed -0.15 to +0.40 s)")
+        if pulse and len(bells) >= 18:
+            real_time(bells, timeline)
         if "mute" in scenes and len(bells) == 28:
             # The ten muted bells still took their time: 2.5 s between the
             # last scolding bell and the first audible bell of the second word.
@@ -275,16 +319,16 @@ def main():
             penv, server = started
             env = dict(penv, SDL_AUDIODRIVER="pulseaudio", **env)
             recorder = subprocess.Popen(["parec", "-d", "gz.monitor", "--format=s16le", "--rate=48000",
-                                         "--channels=1", "--raw", recording], env=penv)
+                                         "--channels=1", "--raw", "--latency-msec=10", recording], env=penv)
         try:
-            audio = drive(binary, tmp, args.scenes, env, timeline)
+            audio = drive(binary, tmp, args.scenes, env, timeline, recording if args.pulse else None)
         finally:
             for proc in (recorder, server):
                 if proc is not None:
                     proc.terminate()
                     proc.wait()
         if audio is not None:
-            analyse(recording if args.pulse else audio, args.scenes, timeline)
+            analyse(recording if args.pulse else audio, args.scenes, timeline, args.pulse)
     if failures:
         print(f"{len(failures)} tune check(s) failed")
         sys.exit(1)

@@ -4,7 +4,10 @@ screenshots of the window (import), and the sound recorded by SDL's disk
 audio driver. Every wait is bounded; only the processes started here are
 stopped.
 
-usage: window_test.py [--no-display] path/to/gizzard"""
+usage: window_test.py [--no-display] path/to/gizzard
+       window_test.py --endings N path/to/gizzard
+  --endings N  the normal ending N times over: the farewell's prompt, cheese,
+               Enter, a key, and exit status 0 every time"""
 
 import os
 import signal
@@ -13,8 +16,9 @@ import sys
 import tempfile
 import time
 
-from xwin import (RED, LIGHT_BLUE, RATE, failures, check, run, wait_until, stable_window, Shot, shot_when,
-                  Program, key, num_lock_on, title_shown, menu_drawn, menu_exact, games_menu_drawn, sound_runs)
+from tones import BELL_HZ, BELL_S, RATE, SILENT_S, SOUNDING_S, is_bell, sound_runs, tune_hz
+from xwin import (RED, failures, check, note, run, wait_until, stable_window, Shot, shot_when, Program,
+                  start, key, num_lock_on, title_shown, menu_drawn, menu_exact, games_menu_drawn, prompt_shown)
 
 
 def no_display(binary):
@@ -24,6 +28,20 @@ def no_display(binary):
     check(r.returncode == 1, f"no display: exit status 1 (got {r.returncode})")
     check(len(line) == 1 and line[0].startswith("gizzard: cannot open a window: ") and len(line[0]) > 31,
           f"no display: one clear line on standard error ({r.stderr.strip()!r})")
+
+
+def tune_played(path, notes):
+    """The recording ends in the tune's notes, each sounded whole, with the
+    last one's silence after it: the runs of sound, or None."""
+    runs = sound_runs(path)
+    want = tune_hz(notes)
+    if len(runs) < len(want):
+        return None
+    first, length, _ = runs[-1]
+    if os.path.getsize(path) // 2 < first + length + SILENT_S * RATE:
+        return None
+    tail = runs[-len(want):]
+    return runs if all(abs(f - w) <= w / 100 for (_, _, f), w in zip(tail, want)) else None
 
 
 def whole_run(binary, tmp):
@@ -45,7 +63,7 @@ def whole_run(binary, tmp):
 
         check(not num_lock_on(), "the X server starts with NUM LOCK off")
         key("KP_End")  # keypad 1 without NUM LOCK: End, which the menu ignores
-        time.sleep(0.5)
+        time.sleep(0.5)  # half a second in which the menu must stay
         s = Shot(wid)
         check(menu_exact(s), "keypad 1 with NUM LOCK off is End: still the main menu")
         key("Num_Lock")
@@ -57,26 +75,28 @@ def whole_run(binary, tmp):
         key("6")
         check(shot_when(wid, menu_drawn) is not None, "6 returns to the main menu")
         key("3")
-        check(shot_when(wid, lambda s: s.has(LIGHT_BLUE), 20) is not None, "3: the farewell asks for a word")
+        check(shot_when(wid, prompt_shown, 20) is not None, "3: the farewell asks for a word")
         run(["xdotool", "type", "--delay", "30", "cheese"])
         key("Return")
         check(shot_when(wid, lambda s: s.has(RED), 10) is not None, "cheese: YAY in red")
-        time.sleep(1.5)  # the tune has played; the picture stays
+        runs = wait_until(lambda: tune_played(p.audio, "c f"), 5)
+        check(runs is not None, "the tune c f has been played")
         check(p.proc.poll() is None, "after end_program the window stays until a key")
         check(Shot(wid).has(RED), "the last picture is still shown")
 
-        runs = sound_runs(p.audio)
+        runs = runs or sound_runs(p.audio)
         check(len(runs) >= 20, f"the farewell's beeps and tune were recorded ({len(runs)} tones)")
         if runs:
             _, length, pitch = runs[0]
-            check(abs(length / RATE - 0.220) <= 0.0022 and abs(pitch - 800) <= 8,
-                  f"a beep is 800 Hz for 220 ms (got {pitch:.1f} Hz, {length / RATE * 1000:.1f} ms)")
+            check(is_bell(runs[0]) and abs(length / RATE - BELL_S) <= BELL_S / 100,
+                  f"a beep is {BELL_HZ:g} Hz for {BELL_S * 1000:g} ms "
+                  f"(got {pitch:.1f} Hz, {length / RATE * 1000:.1f} ms)")
         if len(runs) >= 2:
             (_, l1, f1), (_, l2, f2) = runs[-2], runs[-1]
-            note = 247 / 480 * 7 / 8
-            check(abs(f1 - 1047) <= 10.5 and abs(f2 - 1397) <= 14 and
-                  abs(l1 / RATE - note) <= note / 100 and abs(l2 / RATE - note) <= note / 100,
-                  f"the tune c f: 1047 and 1397 Hz for {note * 1000:.0f} ms each "
+            c, f = tune_hz("c f")
+            check(abs(f1 - c) <= c / 100 and abs(f2 - f) <= f / 100 and
+                  abs(l1 / RATE - SOUNDING_S) <= SOUNDING_S / 100 and abs(l2 / RATE - SOUNDING_S) <= SOUNDING_S / 100,
+                  f"the tune c f: {c} and {f} Hz for {SOUNDING_S * 1000:.0f} ms each "
                   f"(got {f1:.0f} Hz {l1 / RATE * 1000:.1f} ms, {f2:.0f} Hz {l2 / RATE * 1000:.1f} ms)")
 
         key("space")
@@ -100,10 +120,44 @@ def quit_signal(binary, tmp):
         p.stop()
 
 
+def ending(binary, tmp):
+    """One normal ending; the exit status (None: no ending reached) and what standard error told."""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid:
+            return None, p.stderr()
+        key("3")
+        if not check(shot_when(wid, prompt_shown, 20) is not None, "3: the farewell asks for a word"):
+            return None, p.stderr()
+        run(["xdotool", "type", "--delay", "30", "cheese"])
+        key("Return")
+        if not check(shot_when(wid, lambda s: s.has(RED), 10) is not None, "cheese: YAY"):
+            return None, p.stderr()
+        key("space")
+        return p.exit_status(5), p.crash_report()
+    finally:
+        p.stop()
+
+
+def endings(binary, tmp, times):
+    """The normal ending again and again: exit status 0 and no X error every time."""
+    bad = []
+    for n in range(1, times + 1):
+        status, report = ending(binary, tmp)
+        if status != 0 or report:
+            bad.append(n)
+            note(f"run {n}: exit status {status}, standard error {report!r}")
+    check(not bad, f"the normal ending exits with status 0 and no error in {times - len(bad)} of {times} runs"
+                   + (f" (not runs {bad})" if bad else ""))
+
+
 def main():
     args = sys.argv[1:]
     if args and args[0] == "--no-display":
         no_display(os.path.abspath(args[1]))
+    elif args and args[0] == "--endings":
+        with tempfile.TemporaryDirectory() as tmp:
+            endings(os.path.abspath(args[2]), tmp, int(args[1]))
     else:
         binary = os.path.abspath(args[0])
         with tempfile.TemporaryDirectory() as tmp:

@@ -1,18 +1,21 @@
-"""Driving GIZZARD in a real X window, for the window tests and the window
-benchmark: finding the window, screenshots (import), key presses (xdotool),
-the program under test, and the sound that SDL's disk audio driver recorded.
-Every wait is bounded; only the processes started here are stopped."""
+"""Driving GIZZARD in a real X window, for the window, desktop, hostile and
+tunes tests and the window benchmark: the program under test and its start,
+finding the window, screenshots (import), key presses (xdotool), what the
+screens show, and memory. Every wait is bounded; only the processes started
+here are stopped."""
 
-import array
+import ctypes
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
 import time
 
+import keyscript
+
 BLACK, BLUE, GREY, YELLOW, LIGHT_BLUE, RED = 0x000000, 0x0000AA, 0xAAAAAA, 0xFFFF55, 0x5555FF, 0xAA0000
-RATE = 48000
 failures = []
 
 
@@ -21,6 +24,10 @@ def check(ok, what):
     if not ok:
         failures.append(what)
     return ok
+
+
+def note(what):
+    print("note    " + what, flush=True)
 
 
 def run(cmd, **kw):
@@ -42,10 +49,14 @@ def wait_until(pred, timeout, step=0.1):
 def viewable_window(name="GIZZARD"):
     r = run(["xdotool", "search", "--name", f"^{name}$"])
     for wid in reversed(r.stdout.split()):
-        info = run(["xwininfo", "-id", wid]).stdout
-        if "IsViewable" in info:
+        if map_state(wid) == "IsViewable":
             return wid
     return None
+
+
+def map_state(wid):
+    m = re.search(r"Map State: (\w+)", run(["xwininfo", "-id", wid]).stdout)
+    return m.group(1) if m else None
 
 
 def stable_window(timeout=15, name="GIZZARD"):
@@ -67,6 +78,21 @@ def window_size(wid):
     info = run(["xwininfo", "-id", wid]).stdout
     m = re.search(r"Width: (\d+)", info), re.search(r"Height: (\d+)", info)
     return (int(m[0].group(1)), int(m[1].group(1))) if all(m) else None
+
+
+def size_stays(wid, quiet):
+    """The window's size once it has stayed the same for `quiet` seconds, else None."""
+    first = window_size(wid)
+    end = time.monotonic() + quiet
+    while time.monotonic() < end:
+        if window_size(wid) != first:
+            return None
+        time.sleep(0.05)
+    return first
+
+
+def screen_size():
+    return tuple(map(int, re.search(r"dimensions:\s+(\d+)x(\d+)", run(["xdpyinfo"]).stdout).groups()))
 
 
 class Shot:
@@ -95,9 +121,10 @@ class Shot:
         wy = self.py + int((y + 0.5) * self.ph / 200)
         return self.at(wx, wy)
 
-    def cell_lit(self, row, col, colour=GREY):
-        """Whether any pixel of the 80-column text cell has the colour."""
-        return any(self.console((col - 1) * 8 + dx, (row - 1) * 8 + dy, 640) == colour
+    def cell_lit(self, row, col, colour=GREY, columns=80):
+        """Whether any pixel of the text cell (of an 80- or 40-column screen) has the colour."""
+        width = columns * 8
+        return any(self.console((col - 1) * 8 + dx, (row - 1) * 8 + dy, width) == colour
                    for dy in range(8) for dx in range(8))
 
     def cell_dark(self, row, col):
@@ -126,14 +153,104 @@ def shot_when(wid, pred, timeout=10):
     return wait_until(attempt, timeout, 0.05)
 
 
+def settled(wid, quiet, timeout):
+    """Watches the window until its picture has not changed for `quiet`
+    seconds: the monotonic time of the last change seen, or None."""
+    last, changed = None, time.monotonic()
+    deadline = changed + timeout
+    while time.monotonic() < deadline:
+        s = Shot(wid)
+        now = time.monotonic()
+        if s.ok and s.data != last:
+            last, changed = s.data, now
+        elif s.ok and now - changed >= quiet:
+            return changed
+        time.sleep(0.05)
+    return None
+
+
+def changes(wid, since, timeout):
+    """A shot whose picture differs from the shot `since`, or None."""
+    return shot_when(wid, lambda s: s.data != since.data, timeout)
+
+
+def timed_shot(wid, pred, timeout):
+    """When the picture came to satisfy `pred`, as the span it lies in: from
+    the start of the last shot that did not (its capture came later) to the
+    end of the first that did; None on a timeout. On a busy machine a shot
+    takes long, and so does the span."""
+    before = time.monotonic()
+    deadline = before + timeout
+    while time.monotonic() < deadline:
+        t = time.monotonic()
+        s = Shot(wid)
+        if s.ok and pred(s):
+            return before, time.monotonic()
+        before = t
+        time.sleep(0.02)
+    return None
+
+
+def start_window_manager():
+    """openbox, once it manages the screen; None when it is not installed."""
+    path = shutil.which("openbox")
+    if not path:
+        note("openbox is not installed: the window manager's part is left out (apt-get install openbox)")
+        return None
+    wm = subprocess.Popen([path, "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    check(wait_until(lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
+          is not None, "openbox manages the screen")
+    return wm
+
+
+def x_marker():
+    """Creates, maps and destroys a 1x1 window: events on the root that a
+    watcher can be seen to get."""
+    x = ctypes.CDLL("libX11.so.6")
+    x.XOpenDisplay.restype = ctypes.c_void_p
+    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x.XDefaultRootWindow.restype = ctypes.c_ulong
+    x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_ulong]
+    for name in ("XMapWindow", "XDestroyWindow"):
+        getattr(x, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    d = x.XOpenDisplay(None)
+    if not d:
+        return
+    w = x.XCreateSimpleWindow(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
+    x.XMapWindow(d, w)
+    x.XDestroyWindow(d, w)
+    x.XSync(d, 0)
+    x.XCloseDisplay(d)
+
+
+# --- keys ---
+
+def key(*names):
+    run(["xdotool", "key"] + list(names))
+
+
+def press(script):
+    """Presses the keys of a key script (keyscript.py), one after the other."""
+    key(*(keyscript.x_name(k) for k in keyscript.parse(script)))
+
+
+def num_lock_on():
+    return re.search(r"Num Lock:\s+on", run(["xset", "q"]).stdout) is not None
+
+
 # --- the program ---
 
 CRASH_MARKS = ("Segmentation fault", "AddressSanitizer", "LeakSanitizer", "runtime error:",
-               "terminate called", "Aborted", "core dumped", "Fatal", "Xlib:")
+               "terminate called", "Aborted", "core dumped", "Fatal", "Xlib:", "X Error")
 
 
 class Program:
-    """The program under test, with its sound recorded to tmp/audio.raw
+    """The program under test, with its sound recorded to tmp/NAME-audio.raw
     (unless `env` chooses another audio driver) and its standard error kept."""
 
     def __init__(self, binary, tmp, env=None, name="gizzard", cwd=None, args=()):
@@ -171,18 +288,39 @@ class Program:
                 return line
         return ""
 
+    def rss_mb(self):
+        """Resident memory now, in MB."""
+        with open(f"/proc/{self.proc.pid}/status") as f:
+            for line in f:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024
+        return float("nan")
+
     def stop(self):
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
 
 
-def key(*names):
-    run(["xdotool", "key"] + list(names))
-
-
-def num_lock_on():
-    return re.search(r"Num Lock:\s+on", run(["xset", "q"]).stdout) is not None
+def start(binary, tmp, env=None, at_menu=True, **program):
+    """The program and its window, focused, at the title or (after a key) the
+    main menu; the window is None when the program got not so far."""
+    p = Program(binary, tmp, env, **program)
+    wid = stable_window()
+    if not check(wid is not None, "the window appears"):
+        status = p.proc.poll()
+        p.stop()
+        note(f"the program {'still ran' if status is None else f'had ended with status {status}'}; "
+             f"its standard error: {p.stderr()!r}")
+        return p, None
+    run(["xdotool", "windowfocus", "--sync", wid])
+    if not check(shot_when(wid, title_shown, 15) is not None, "the title is shown"):
+        return p, None
+    if at_menu:
+        key("space")  # the title waits for a key and takes one typed while it draws
+        if not check(shot_when(wid, menu_drawn) is not None, "a key: the main menu"):
+            return p, None
+    return p, wid
 
 
 # --- what the screens show ---
@@ -198,6 +336,11 @@ MENU = [(7, 22, "GIZZARD V. 1.239839289281- Main Menu")] + [
 def title_shown(s):
     return all(s.console(x, y, 320) == BLUE for x, y in TITLE_BLUE) and \
         all(s.console(x, y, 320) == YELLOW for x, y in TITLE_YELLOW)
+
+
+def title_whole(s):
+    """The title with its last text, "Press a key or something.", at row 24 from column 8."""
+    return title_shown(s) and all(s.cell_lit(24, col, GREY, 40) for col in (8, 32))
 
 
 def menu_drawn(s):
@@ -218,33 +361,43 @@ def games_menu_drawn(s):
         s.cell_lit(17, 30)
 
 
-# --- the recorded sound ---
+def prompt_row(s):
+    """The lowest row whose first cell is a prompt's light blue question mark."""
+    for row in range(25, 0, -1):
+        if s.cell_lit(row, 1, LIGHT_BLUE):
+            return row
+    return None
 
-def sound_runs(path, rate=RATE):
-    """Each stretch of sound in a recording of signed 16-bit mono samples:
-    (first sample, length in samples, frequency in Hz). The frequency is
-    timed from the first to the last rising zero crossing, each placed
-    between its two samples."""
-    a = array.array("h")
-    with open(path, "rb") as f:
-        a.frombytes(f.read())
-    runs, i, n = [], 0, len(a)
-    while i < n:
-        if a[i] == 0:
-            i += 1
-            continue
-        j, rises = i + 1, []
-        while j < n and a[j] != 0:
-            if a[j - 1] < 0 < a[j]:
-                rises.append(j - 1 + a[j - 1] / (a[j - 1] - a[j]))
-            j += 1
-        if len(rises) >= 2:
-            freq = (len(rises) - 1) * rate / (rises[-1] - rises[0])
-        else:
-            freq = 0.0
-        runs.append((i, j - i, freq))
-        i = j
-    return runs
+
+def prompt_shown(s):
+    return prompt_row(s) is not None
+
+
+def glyph_lit(s, row, col, colour):
+    """A character in the 80-column cell: its upper six pixel rows, which the cursor never touches."""
+    return any(s.console((col - 1) * 8 + dx, (row - 1) * 8 + dy, 640) == colour
+               for dy in range(6) for dx in range(8))
+
+
+def typed_count(s):
+    """How many characters follow the last prompt's "? " on its row."""
+    glyphs = typed_glyphs(s)
+    return None if glyphs is None else len(glyphs)
+
+
+def typed_glyphs(s):
+    """The characters after the last prompt's "? ", each as the light blue
+    pixels of its cell's upper six rows."""
+    row = prompt_row(s)
+    if row is None:
+        return None
+    glyphs = []
+    for col in range(3, 81):
+        if not glyph_lit(s, row, col, LIGHT_BLUE):
+            break
+        glyphs.append(tuple(s.console((col - 1) * 8 + dx, (row - 1) * 8 + dy, 640) == LIGHT_BLUE
+                            for dy in range(6) for dx in range(8)))
+    return glyphs
 
 
 def run_scenario(doc, scenarios):

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """GIZZARD in a real X window under hostile conditions: a flood of keys,
-desktop events (resizes, hiding, focus, full screen), the window closed and
-the process signalled at awkward moments, and no sound device. Every wait is
+desktop events (resizes, hiding, focus; under a window manager minimising
+and full screen), the window closed and the process signalled at awkward
+moments, more keys than the queue holds, and no sound device. Every wait is
 bounded; only the processes started here are stopped.
 
 usage: hostile_test.py flood|desktop|close|signals|no_audio|held_key|full_queue|closed_streams path/to/gizzard path/to/probe"""
@@ -14,34 +15,15 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from xwin import (run_scenario, GREY, LIGHT_BLUE, RED, failures, check, run, wait_until, stable_window,  # noqa: E402
-                  window_size, Shot, shot_when, Program, key, title_shown, menu_drawn, menu_exact,
-                  games_menu_drawn, sound_runs, RATE)
+from tones import BELL_S, BELL_CYCLE_S, NOTE_S, bells_in, is_bell, sound_runs, RATE  # noqa: E402
+from xwin import (run_scenario, GREY, RED, check, note, run, wait_until, stable_window, map_state,  # noqa: E402
+                  window_size, size_stays, screen_size, start_window_manager, Shot, shot_when, settled,
+                  timed_shot, key, press, start, title_shown, menu_exact, games_menu_drawn, prompt_shown,
+                  typed_count, typed_glyphs)
 
 QUEUE_HOLDS = 256         # keys the console keeps while the program is busy
 END_WITHIN = 0.200        # seconds from a close or a signal to the end of the process
 LETTERS = 40              # the letters in the flood
-BEEP = 0.220 + 0.030      # a beep's tone and its gap
-NOTE = 247 / 480          # a quarter note at tempo 120, its silence included
-
-
-def start(binary, tmp, env=None):
-    """The program and its window, at the main menu (the window None when it got not so far)."""
-    p = Program(binary, tmp, env)
-    wid = stable_window()
-    if not check(wid is not None, "the window appears"):
-        status = p.proc.poll()
-        p.stop()
-        print(f"note    the program {'still ran' if status is None else f'had ended with status {status}'}; "
-              f"its standard error: {p.stderr()!r}", flush=True)
-        return p, None
-    run(["xdotool", "windowfocus", "--sync", wid])
-    if not check(shot_when(wid, title_shown, 15) is not None, "the title is shown"):
-        return p, None
-    key("space")
-    if not check(shot_when(wid, menu_drawn) is not None, "a key: the main menu"):
-        return p, None
-    return p, wid
 
 
 def ended_cleanly(p, since, what):
@@ -61,100 +43,107 @@ def alive(p, what):
     return check(p.proc.poll() is None, f"{what}: the program still runs")
 
 
-# --- the farewell's prompt, where typed keys are echoed in colour 9 ---
-
-def prompt_row(s):
-    """The row whose first cell is the prompt's question mark."""
-    for row in range(24, 0, -1):
-        if s.cell_lit(row, 1, LIGHT_BLUE):
-            return row
-    return None
-
-
-def glyph_lit(s, row, col, colour):
-    """A character in the cell: its upper six pixel rows, which the cursor never touches."""
-    return any(s.console((col - 1) * 8 + dx, (row - 1) * 8 + dy, 640) == colour
-               for dy in range(6) for dx in range(8))
+def sounding(p, timeout=10):
+    """Waits until the recording holds sound: the bells have begun."""
+    def heard():
+        try:
+            with open(p.audio, "rb") as f:
+                return any(f.read())
+        except OSError:
+            return False
+    return wait_until(heard, timeout, 0.02)
 
 
-def typed_count(s):
-    """How many characters follow the prompt "? " on its row."""
-    row = prompt_row(s)
-    if row is None:
-        return None
-    col = 3
-    while col <= 80 and glyph_lit(s, row, col, LIGHT_BLUE):
-        col += 1
-    return col - 3
-
-
-def prompt_shown(s):
-    return prompt_row(s) is not None
+def waiting(wid):
+    """Waits until the picture has stood still long enough that the screen
+    waits for a key (its drawing, and any keys it drains, are over)."""
+    return settled(wid, 0.3, 10) is not None
 
 
 # --- the scenarios ---
 
 def flood(binary, probe, tmp):
     """5,000 keys as fast as xdotool types them, while the farewell beeps.
-    The console keeps the first 256 and drops the rest. The flood is 216
-    Tabs, 40 letters, then Tabs: the prompt ignores Tab, so it shows the 40
-    letters exactly when the queue kept exactly 256 keys; whatever part of
-    the flood comes after the beeps meets the prompt as Tabs. A flood that
-    comes out short of letters is run once more before it counts: now and
-    then it comes out one letter short, for a reason not found yet."""
-    for attempt in (1, 2):
-        if flood_once(binary, tmp, last=attempt == 2):
-            return
-
-
-def flood_once(binary, tmp, last):
-    """One flood; False when it came out short and may run again."""
+    The console keeps the first 256 and drops the rest. The flood is 216 Up
+    arrows, 40 "x", 40 "y", then Up arrows: the prompt ignores special keys,
+    so it shows exactly the 40 letters x when the queue kept exactly 256 keys;
+    a key lost shows fewer, a 257th kept shows a y. Each stretch is one key
+    pressed again and again with no delay: fast real presses, not a held
+    key's repeats. What part of the flood comes after the beeps meets the
+    prompt as arrows."""
     p, wid = start(binary, tmp)
     try:
         if not wid:
-            return True
-        text = "\t" * (QUEUE_HOLDS - LETTERS) + "x" * LETTERS + "\t" * (5000 - QUEUE_HOLDS)
+            return
+        ahead = ["Up"] * (QUEUE_HOLDS - LETTERS)
+        letters = "x" * LETTERS + "y" * LETTERS
+        rest = ["Up"] * (5000 - len(ahead) - len(letters))
         # A key the server sees held for longer than the repeat delay (xdotool
-        # descheduled between its press and release) would repeat: extra Tabs
-        # ahead of the letters. The flood counts keys, so the server repeats none.
+        # descheduled between its press and release) would repeat: an extra
+        # key. The flood counts keys, so the server repeats none.
         run(["xset", "r", "off"])
         key("3")
+        if not check(sounding(p) is not None, "3: the farewell beeps"):
+            return
         t0 = time.monotonic()
-        r = subprocess.run(["xdotool", "type", "--delay", "0", text], capture_output=True, timeout=120)
-        took = time.monotonic() - t0
-        print(f"note    xdotool typed {len(text)} keys in {took:.2f} s", flush=True)
-        check(r.returncode == 0, "xdotool typed the whole flood")
+        done = [subprocess.run(["xdotool", "key", "--delay", "0", *ahead], capture_output=True, timeout=120),
+                subprocess.run(["xdotool", "type", "--delay", "0", letters], capture_output=True, timeout=120)]
+        t1 = time.monotonic()
+        done.append(subprocess.run(["xdotool", "key", "--delay", "0", *rest], capture_output=True, timeout=120))
+        counted = len(ahead) + len(letters)
+        note(f"xdotool typed {counted} keys in {t1 - t0:.2f} s, then {len(rest)} in {time.monotonic() - t1:.2f} s")
+        check(all(r.returncode == 0 for r in done), "xdotool typed the whole flood")
+        # 18 bells; the flood's counted keys must all come while they sound.
+        check(t1 - t0 < 18 * BELL_CYCLE_S - 1, f"the {counted} counted keys came while the farewell beeped")
         alive(p, "after the flood")
         s = shot_when(wid, lambda s: typed_count(s) == LETTERS, 15)
         got = typed_count(Shot(wid)) if s is None else LETTERS
-        if s is None and not last:
-            print(f"note    the flood came out short ({got} letters): once more", flush=True)
-            return False
         check(s is not None, f"the prompt shows the {LETTERS} letters of the {QUEUE_HOLDS} keys the queue kept "
                              f"(got {got})")
         if s is None:
-            return True
-        time.sleep(0.3)
-        check(typed_count(Shot(wid)) == LETTERS, "and no more arrive after the flood")
-        t1 = time.monotonic()
+            return
+        # Nothing more may come: half a second of an unchanged line is the test.
+        time.sleep(0.5)
+        glyphs = typed_glyphs(Shot(wid)) or []
+        check(len(glyphs) == LETTERS and len(set(glyphs)) == 1,
+              f"the queue kept no more than {QUEUE_HOLDS} keys: {LETTERS} letters, all x, and no y "
+              f"(got {len(glyphs)} letters, {len(set(glyphs))} kinds)")
+        t2 = time.monotonic()
         key("BackSpace")
         s = shot_when(wid, lambda s: typed_count(s) == LETTERS - 1, 3)
-        answer = time.monotonic() - t1
+        answer = time.monotonic() - t2
         check(s is not None and answer <= 1.0,
               f"after the flood a key is answered within a second (Backspace took {answer:.2f} s)")
         report = p.crash_report()
         check(not report, f"no crash report ({report!r})")
-        return True
     finally:
         p.stop()
 
 
+def full_screen_presses(wid, before, screen):
+    """F11 pressed one at a time, then in bursts that the program takes
+    together: every odd count ends in full screen, every even one where it began."""
+    for n in range(1, 5):
+        key("F11")
+        want = screen if n % 2 else before
+        got = wait_until(lambda: window_size(wid) == want, 5)
+        check(got is not None, f"F11 {n}: {'full screen' if n % 2 else 'back'} at {want} (got {window_size(wid)})")
+    for presses in (10, 11):
+        key(*["F11"] * presses)
+        want = screen if presses % 2 else before
+        # The window manager may carry out each toggle it is asked for: the
+        # size must settle, and where it settles is the answer.
+        stable = wait_until(lambda: size_stays(wid, 0.5), 10)
+        check(stable == want, f"{presses} F11 at once: {'full screen' if presses % 2 else 'as it began'} "
+                              f"at {want} (got {stable})")
+    key("F11")
+    check(wait_until(lambda: window_size(wid) == before, 5) is not None, f"one more F11: back at {before}")
+
+
 def desktop(binary, probe, tmp):
-    """Resizes, hiding, focus and full screen, then the picture checked.
-    Xvfb runs no window manager: iconifying asks one that is not there,
-    so the window is also unmapped and mapped again, which is what an
-    iconify and a restore do to it; full screen is asked of the window
-    manager too, and SDL's fallback is what is seen."""
+    """Resizes, hiding and focus with no window manager (as under Xvfb),
+    then, under a window manager (openbox), minimising and restoring and full
+    screen on and off; then the picture checked and a key."""
     p, wid = start(binary, tmp)
     try:
         if not wid:
@@ -164,21 +153,14 @@ def desktop(binary, probe, tmp):
         for i in range(50):
             run(["xdotool", "windowsize", wid, str(widths[i % 10]), str(heights[i * 3 % 10])])
             if i % 10 == 9:
-                time.sleep(0.1)
+                time.sleep(0.1)  # the resizes come in bursts of ten, a tenth of a second apart
         alive(p, "50 resizes")
 
-        run(["xdotool", "windowminimize", wid])
-        time.sleep(0.3)
-        minimised = "IsViewable" not in run(["xwininfo", "-id", wid]).stdout
-        print(f"note    windowminimize {'hid' if minimised else 'did not hide'} the window "
-              f"(no window manager under Xvfb)", flush=True)
         run(["xdotool", "windowunmap", wid])
-        check(wait_until(lambda: "IsUnMapped" in run(["xwininfo", "-id", wid]).stdout, 3) is not None,
-              "the window is hidden (unmapped)")
-        time.sleep(0.3)
+        check(wait_until(lambda: map_state(wid) == "IsUnMapped", 3) is not None, "the window is hidden (unmapped)")
+        time.sleep(0.3)  # it stays hidden a while
         run(["xdotool", "windowmap", wid])
-        check(wait_until(lambda: "IsViewable" in run(["xwininfo", "-id", wid]).stdout, 3) is not None,
-              "the window is shown again (mapped)")
+        check(wait_until(lambda: map_state(wid) == "IsViewable", 3) is not None, "the window is shown again (mapped)")
         alive(p, "hidden and shown")
 
         root = re.search(r"Window id: (0x[0-9a-f]+)", run(["xwininfo", "-root"]).stdout).group(1)
@@ -190,19 +172,6 @@ def desktop(binary, probe, tmp):
         check(focus == str(int(wid)), "the focus comes back")
         alive(p, "focus lost and regained")
 
-        before = window_size(wid)
-        sizes = []
-        for _ in range(10):
-            key("F11")
-            time.sleep(0.2)
-            sizes.append(window_size(wid))
-        print(f"note    window sizes after each F11: {sizes}", flush=True)
-        if sizes[0] == before:
-            print("note    F11 left the window as it was: full screen is the window manager's to grant, "
-                  "and Xvfb has none", flush=True)
-        check(sizes[-1] == before, f"ten F11: the window is back at {before} (got {sizes[-1]})")
-        alive(p, "full screen toggled ten times")
-
         run(["xdotool", "windowmove", wid, "0", "0"])  # all of it on the screen, for the shots
         run(["xdotool", "windowsize", wid, "1280", "720"])
         wait_until(lambda: window_size(wid) == (1280, 720), 3)
@@ -211,6 +180,14 @@ def desktop(binary, probe, tmp):
         run(["xdotool", "windowsize", wid, "960", "720"])
         wait_until(lambda: window_size(wid) == (960, 720), 3)
         check(shot_when(wid, menu_exact, 5) is not None, "at 960x720 the menu is exact")
+
+        wm = start_window_manager()
+        if wm:
+            try:
+                managed(p, wid)
+            finally:
+                wm.terminate()
+                wm.wait()
         key("2")
         check(shot_when(wid, lambda s: s.console(135, 100, 320) == RED, 10) is not None,
               "keys still work: 2 shows the red trapezoid")
@@ -218,6 +195,22 @@ def desktop(binary, probe, tmp):
         check(not report, f"no crash report ({report!r})")
     finally:
         p.stop()
+
+
+def managed(p, wid):
+    """Under the window manager: minimised and restored, full screen and back."""
+    run(["xdotool", "windowactivate", "--sync", wid])
+    before, screen = window_size(wid), screen_size()
+    run(["xdotool", "windowminimize", wid])
+    check(wait_until(lambda: map_state(wid) != "IsViewable", 5) is not None,
+          f"the window is minimised (map state {map_state(wid)})")
+    alive(p, "minimised")
+    run(["xdotool", "windowactivate", "--sync", wid])
+    check(wait_until(lambda: map_state(wid) == "IsViewable", 5) is not None, "the window is restored")
+    check(shot_when(wid, menu_exact, 5) is not None, "restored: the menu is exact")
+    full_screen_presses(wid, before, screen)
+    alive(p, "full screen toggled")
+    check(shot_when(wid, menu_exact, 5) is not None, "windowed again: the menu is exact")
 
 
 def close_window(probe):
@@ -237,20 +230,18 @@ def close(binary, probe, tmp):
     """The window closed as a window manager's close button does, in a
     tune, in a pause and while the program waits for a key."""
     cases = [
-        ("during the farewell's beeps", ["3"], None, 0.6, None),
-        ("during the walker's shrug", ["1", "5", "x", "s"], walker_shown, 0, shrug_held),
-        ("while the main menu waits for a key", [], None, 0.3, None),
+        ("during the farewell's beeps", "3", None, lambda p, wid: sounding(p)),
+        ("during the walker's shrug", "15xs", walker_shown, lambda p, wid: shot_when(wid, shrug_held, 3)),
+        ("while the main menu waits for a key", "", None, lambda p, wid: waiting(wid)),
     ]
-    for what, keys, before_last, delay, during in cases:
+    for what, keys, before_last, moment in cases:
         p, wid = start(binary, tmp)
         try:
             if not wid:
                 continue
-            if not enter(wid, keys, before_last):
-                check(False, f"{what}: the screen was reached")
+            if not check(enter(wid, keys, before_last), f"{what}: the screen was reached"):
                 continue
-            time.sleep(delay)
-            if during and not check(shot_when(wid, during, 3) is not None, f"{what}: the moment is seen"):
+            if not check(moment(p, wid), f"{what}: the moment is seen"):
                 continue
             sent = close_window(probe)
             if check(sent is not None, f"{what}: the close request is sent"):
@@ -261,63 +252,52 @@ def close(binary, probe, tmp):
 
 def at_walk(wid):
     """From the main menu into the walk, until the walker is shown."""
-    if not check(wid is not None and enter(wid, ["1", "5", "x"], None), "the walk was reached"):
+    if not check(wid is not None and enter(wid, "15x", None), "the walk was reached"):
         return False
     return check(shot_when(wid, walker_shown, 10) is not None, "the walker is shown")
 
 
+WAITS = {"1": games_menu_drawn,
+         "5": lambda s: s.cell_lit(11, 1, RED),  # the walk's last instruction
+         "x": walker_shown}
+
+
 def enter(wid, keys, before_last):
-    """Types the keys, each once the screen it goes to waits; before the last,
-    waits until `before_last` holds."""
-    waits = {"1": games_menu_drawn,
-             "5": lambda s: s.cell_lit(11, 1, RED),  # the walk's last instruction
-             "x": walker_shown}
+    """Types the keys of a key script, each once the screen it goes to waits
+    (its picture shown and standing still); before the last, waits until
+    `before_last` holds."""
+    keys = list(keys)
     for i, k in enumerate(keys):
         last = i == len(keys) - 1
         if last and before_last and not shot_when(wid, before_last, 10):
             return False
-        key(k)
+        press(k)
         if last:
             break
-        if k in waits and not shot_when(wid, waits[k], 10):
+        if k in WAITS and not shot_when(wid, WAITS[k], 10):
             return False
-        time.sleep(0.2)  # the screen has taken what it drained and waits
+        if not waiting(wid):
+            return False
     return True
 
 
 def signals(binary, probe, tmp):
     """SIGTERM and SIGINT, each during the beeps and while waiting for a key."""
     for sig in (signal.SIGTERM, signal.SIGINT):
-        for what, keys in (("during the farewell's beeps", ["3"]), ("while the main menu waits", [])):
+        for what, keys in (("during the farewell's beeps", "3"), ("while the main menu waits", "")):
             p, wid = start(binary, tmp)
             try:
                 if not wid:
                     continue
-                for k in keys:
-                    key(k)
-                time.sleep(0.6)
+                if keys:
+                    press(keys)
+                if not check(sounding(p) if keys else waiting(wid), f"{sig.name} {what}: the moment is seen"):
+                    continue
                 sent = time.monotonic()
                 p.proc.send_signal(sig)
                 ended_cleanly(p, sent, f"{sig.name} {what}")
             finally:
                 p.stop()
-
-
-def timed_shot(wid, pred, timeout):
-    """When the picture came to satisfy `pred`, as the span it lies in: from
-    the start of the last shot that did not (its capture came later) to the
-    end of the first that did; None on a timeout. On a busy machine a shot
-    takes long, and so does the span."""
-    before = time.monotonic()
-    deadline = before + timeout
-    while time.monotonic() < deadline:
-        t = time.monotonic()
-        s = Shot(wid)
-        if s.ok and pred(s):
-            return before, time.monotonic()
-        before = t
-        time.sleep(0.02)
-    return None
 
 
 def takes(span, since, low, high, what):
@@ -336,14 +316,14 @@ def no_audio(binary, probe, tmp):
         t0 = time.monotonic()  # the press can come no sooner
         key("3")
         t1 = timed_shot(wid, prompt_shown, 15)
-        beeps = 18 * BEEP
+        beeps = 18 * BELL_CYCLE_S
         if check(t1 is not None, "no sound device: the farewell reaches its prompt"):
             takes(t1, t0, 0.9 * beeps, beeps + 0.7, f"its 18 beeps take their {beeps:.2f} s")
         run(["xdotool", "type", "--delay", "30", "cheese"])
         t2 = time.monotonic()
         key("Return")
         t3 = timed_shot(wid, lambda s: s.has(RED), 10)
-        tune = 2 * NOTE
+        tune = 2 * NOTE_S
         if check(t3 is not None, "cheese: YAY is shown"):
             takes(t3, t2, 0.9 * tune, tune + 0.3, f"the tune c f takes its {tune:.2f} s")
         key("space")
@@ -355,22 +335,6 @@ def no_audio(binary, probe, tmp):
         p.stop()
 
 
-def picture_settles(wid, quiet, timeout):
-    """Watches the window until its picture has not changed for `quiet`
-    seconds; the monotonic time of the last change seen, or None."""
-    last, changed = None, time.monotonic()
-    deadline = changed + timeout
-    while time.monotonic() < deadline:
-        s = Shot(wid)
-        now = time.monotonic()
-        if s.ok and s.data != last:
-            last, changed = s.data, now
-        elif now - changed >= quiet:
-            return changed
-        time.sleep(0.05)
-    return None
-
-
 def held_key(binary, probe, tmp):
     """Keypad 8 held for 2 s in the walk, repeated 60 times a second (a fast
     desktop setting), faster than the walker steps. The walker must stop
@@ -379,15 +343,15 @@ def held_key(binary, probe, tmp):
     try:
         if not at_walk(wid):
             return
-        settled = picture_settles(wid, 0.5, 5)
+        still = settled(wid, 0.5, 5)
         before = Shot(wid).data
         run(["xset", "r", "rate", "250", "60"])
         run(["xdotool", "keydown", "KP_8"])
-        time.sleep(2.0)
+        time.sleep(2.0)  # the key is held this long
         run(["xdotool", "keyup", "KP_8"])
         released = time.monotonic()
-        check(settled is not None and Shot(wid).data != before, "holding keypad 8 walks")
-        last = picture_settles(wid, 1.5, 25)
+        check(still is not None and Shot(wid).data != before, "holding keypad 8 walks")
+        last = settled(wid, 1.5, 25)
         took = None if last is None else last - released
         # Without the rule the walker runs on for seconds; the margin is for screenshots on a busy machine.
         check(took is not None and took <= 1.5,
@@ -398,30 +362,44 @@ def held_key(binary, probe, tmp):
         p.stop()
 
 
+def recorded_s(p):
+    try:
+        return os.path.getsize(p.audio) / 2 / RATE
+    except OSError:
+        return 0.0
+
+
 def full_queue(binary, probe, tmp):
     """400 shrugs and head scratches typed at once in the walk: each takes
     its pauses and makes no sound, so the 256 keys that fit wait their turn,
-    and the keys that do not fit ring the bell (800 Hz, 220 ms), one bell at
-    a time. (The keys alternate: SDL takes a key pressed again within the
-    same millisecond for an auto-repeat.)"""
+    and the keys that do not fit ring the bell, one bell at a time: as many
+    bells as the overflow lasts bell lengths, at most, and at least one.
+    Bells that follow each other with no gap make one stretch of sound,
+    counted by its length. (The keys alternate: a key pressed again within a
+    millisecond must not be taken for a held key's repeat, but that is the
+    flood's to test.)"""
     p, wid = start(binary, tmp)
     try:
         if not at_walk(wid):
             return
         t0 = time.monotonic()
         r = subprocess.run(["xdotool", "type", "--delay", "0", "sh" * 200], capture_output=True, timeout=60)
-        print(f"note    xdotool typed 400 keys in {time.monotonic() - t0:.2f} s", flush=True)
+        took = time.monotonic() - t0
+        note(f"xdotool typed 400 keys in {took:.2f} s")
         check(r.returncode == 0, "xdotool typed them")
 
-        def bells():
-            return [(first, n, f) for first, n, f in sound_runs(p.audio)
-                    if abs(f - 800) <= 8 and abs(n / RATE - 0.220) <= 0.0022]
-        wait_until(bells, 5, 0.2)
-        time.sleep(0.5)  # the recording goes on: no second bell at once
-        rung = bells()
-        check(len(rung) >= 1, f"a key that did not fit rang the bell ({len(rung)} bells of 800 Hz, 220 ms)")
-        apart = all(b[0] - a[0] >= 0.220 * RATE for a, b in zip(rung, rung[1:]))
-        check(apart, "one bell at a time")
+        # The recording runs on past the flood by a bell and more, so that every bell it rang is in.
+        since = recorded_s(p)
+        wait_until(lambda: recorded_s(p) >= since + BELL_S + 0.5, 10, 0.05)
+        runs = [r for r in sound_runs(p.audio) if is_bell(r)]
+        counts = [bells_in(r) for r in runs]
+        note(f"bell stretches: {[f'{n / RATE * 1000:.1f} ms' for _, n, _ in runs]}")
+        check(runs and None not in counts, "the sound is whole bells, none cut short or overlapping another")
+        rung = sum(c or 0 for c in counts)
+        most = 1 + int(took / BELL_S)
+        check(1 <= rung <= most, f"keys that did not fit rang 1 to {most} bells, one at a time (got {rung})")
+        others = [r for r in sound_runs(p.audio) if not is_bell(r)]
+        check(not others, f"no other sound ({len(others)} stretches)")
         alive(p, "after the keys")
     finally:
         p.stop()

@@ -9,9 +9,9 @@ if ! command -v Xvfb >/dev/null 2>&1; then
     echo "hostile window test skipped: Xvfb is not installed (apt-get install xvfb)"
     exit 77
 fi
-for tool in xdotool import xwininfo python3; do
+for tool in xdotool import xwininfo xprop xdpyinfo xset python3; do
     if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "hostile window test cannot run: $tool is missing (apt-get install xdotool imagemagick x11-utils python3)" >&2
+        echo "hostile window test cannot run: $tool is missing (apt-get install xdotool imagemagick x11-utils x11-xserver-utils python3)" >&2
         exit 1
     fi
 done

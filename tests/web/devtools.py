@@ -97,6 +97,28 @@ class Browser:
             if "method" in reply:
                 self.events.append(reply)
 
+    def send_all(self, method, many):
+        """Sends one command per parameter set in `many` at once, without
+        waiting between them, then waits for every reply."""
+        first = self.next_id + 1
+        chunks = []
+        for params in many:
+            self.next_id += 1
+            message = {"id": self.next_id, "method": method, "params": params}
+            if self.session:
+                message["sessionId"] = self.session
+            chunks.append(json.dumps(message).encode() + b"\0")
+        os.write(self.to_browser, b"".join(chunks))
+        waiting = set(range(first, self.next_id + 1))
+        while waiting:
+            reply = self._read_message()
+            if reply.get("id") in waiting:
+                waiting.discard(reply["id"])
+                if "error" in reply:
+                    raise RuntimeError("%s: %s" % (method, reply["error"]))
+            elif "method" in reply:
+                self.events.append(reply)
+
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=True)
         if "exceptionDetails" in result:
@@ -169,6 +191,10 @@ def char_event(c):
         return key_event("Enter", "Enter", "\r", vk=13)
     if c == "\b":
         return key_event("Backspace", "Backspace", vk=8)
+    if c == "\t":
+        return key_event("Tab", "Tab", vk=9)
+    if c == "\x1b":
+        return key_event("Escape", "Escape", vk=27)
     if c == " ":
         return key_event(" ", "Space", " ", vk=32)
     if c.isdigit():
@@ -178,9 +204,37 @@ def char_event(c):
     return key_event(c, "", c)
 
 
-def press(browser, event):
-    browser.call("Input.dispatchKeyEvent", type="keyDown", **event)
-    up = dict(event)
+def key_up(event):
+    up = dict(event, type="keyUp")
     up.pop("text", None)
     up.pop("unmodifiedText", None)
-    browser.call("Input.dispatchKeyEvent", type="keyUp", **up)
+    return up
+
+
+def press(browser, event):
+    browser.call("Input.dispatchKeyEvent", type="keyDown", **event)
+    browser.call("Input.dispatchKeyEvent", **key_up(event))
+
+
+def press_all(browser, events):
+    """Every key pressed and let go, all sent at once."""
+    many = []
+    for e in events:
+        many += [dict(e, type="keyDown"), key_up(e)]
+    browser.send_all("Input.dispatchKeyEvent", many)
+
+
+def hold(browser, event, seconds, every=0.033):
+    """A key held down: its keydown, then a keydown flagged as an
+    auto-repeat every `every` seconds, then its keyup after `seconds`.
+    Returns the monotonic time of the keyup."""
+    start = time.monotonic()
+    browser.call("Input.dispatchKeyEvent", type="keyDown", **event)
+    n = 1
+    while start + n * every < start + seconds:
+        time.sleep(max(0.0, start + n * every - time.monotonic()))
+        browser.call("Input.dispatchKeyEvent", type="keyDown", autoRepeat=True, **event)
+        n += 1
+    time.sleep(max(0.0, start + seconds - time.monotonic()))
+    browser.call("Input.dispatchKeyEvent", **key_up(event))
+    return time.monotonic()

@@ -4,7 +4,9 @@
 keys reaching the main menu, the key table, every README picture that needs
 no --after against gizzard-render --check, the cursor blinking at the
 farewell prompt, the farewell's beeps on the audio clock and its end, the
-audio context's life, and that the page reports no error.
+audio context's life, the window's key rules in the walk (a held key's
+auto-repeats taken only while the program waits, 400 keys at once kept to
+256 with one bell), and that the page reports no error.
 
 usage: page_test.py PAGE_DIR GIZZARD_RENDER [--required]
 Exit 77 (skipped) when Chromium or the built page is missing, 1 with
@@ -19,8 +21,12 @@ import tempfile
 import time
 import zlib
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import devtools  # noqa: E402
+import keyscript  # noqa: E402
+import tones  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STATE = "Module.page.state"
@@ -37,13 +43,6 @@ def palette():
     with open(os.path.join(ROOT, "console", "palette.hpp")) as f:
         values = re.findall(r"0x([0-9A-Fa-f]{6})", f.read())
     return [bytes.fromhex(v) for v in values[:16]]
-
-
-def bell_seconds():
-    """The bell's tone and the gap after it, as the console's clock header gives them."""
-    with open(os.path.join(ROOT, "console", "clock.hpp")) as f:
-        text = f.read().replace("'", "")
-    return [int(re.search(r"%s = (\d+)" % name, text).group(1)) / 1e9 for name in ("bell_tone_ns", "bell_gap_ns")]
 
 
 def write_png(path, frame, colours):
@@ -64,37 +63,24 @@ def frame_width(frame):
     return len(frame) // 200
 
 
-# The gizzard-render key script: one key per character; \r \b \e \t \\ \xHH;
-# {up} and the other special keys by name.
-NAMED = {"up": ("ArrowUp", 38), "down": ("ArrowDown", 40), "left": ("ArrowLeft", 37),
-         "right": ("ArrowRight", 39), "home": ("Home", 36), "end": ("End", 35), "pgup": ("PageUp", 33),
-         "pgdn": ("PageDown", 34), "ins": ("Insert", 45), "del": ("Delete", 46)}
-ESCAPES = {"r": "\r", "b": "\b", "t": "\t", "\\": "\\"}
+# The special keys of a key script as the browser names them, with their
+# Windows key codes.
+DOM_KEYS = {"up": ("ArrowUp", 38), "down": ("ArrowDown", 40), "left": ("ArrowLeft", 37),
+            "right": ("ArrowRight", 39), "home": ("Home", 36), "end": ("End", 35), "pgup": ("PageUp", 33),
+            "pgdn": ("PageDown", 34), "ins": ("Insert", 45), "del": ("Delete", 46),
+            **{"f%d" % n: ("F%d" % n, 111 + n) for n in range(1, 13)}}
 
 
 def script_events(script):
-    events, i = [], 0
-    while i < len(script):
-        c = script[i]
-        if c == "{":
-            name = script[i + 1:script.index("}", i)]
-            key = NAMED.get(name) or (("F" + name[1:], 111 + int(name[1:])) if name.startswith("f") else None)
-            events.append(devtools.key_event(key[0], key[0], vk=key[1]))
-            i += len(name) + 2
-            continue
-        if c == "\\":
-            e = script[i + 1]
-            if e == "x":
-                c, i = chr(int(script[i + 2:i + 4], 16)), i + 2
-            elif e == "e":
-                events.append(devtools.key_event("Escape", "Escape", vk=27))
-                i += 2
-                continue
-            else:
-                c = ESCAPES[e]
-            i += 1
-        events.append(devtools.char_event(c) if c != "\t" else devtools.key_event("Tab", "Tab", vk=9))
-        i += 1
+    """The keydowns that type a key script (keyscript.py)."""
+    events = []
+    for k in keyscript.parse(script):
+        name = keyscript.special(k)
+        if name:
+            dom, vk = DOM_KEYS[name]
+            events.append(devtools.key_event(dom, dom, vk=vk))
+        else:
+            events.append(devtools.char_event(k))
     return events
 
 
@@ -207,7 +193,7 @@ def title_menu_and_keys(b, url, render):
     for event, _ in KEY_TABLE:
         devtools.press(b, event)
     b.until("%s.keysTaken >= %d" % (STATE, before + len(expected)), 10)
-    time.sleep(0.3)
+    time.sleep(0.3)  # a little longer, in which no further key may come
     got = page.state("keys")[-(page.state("keysTaken") - before):]
     check(got == expected, "key table: %s" % ("as expected" if got == expected else "%s, not %s" % (got, expected)))
 
@@ -240,7 +226,7 @@ def cursor_blinks(b):
     seen = []
     for _ in range(10):
         seen.append(b.evaluate(CANVAS_DIFF % pal))
-        time.sleep(0.13)
+        time.sleep(0.13)  # samples of the blink, about four to a period
     shown = [d for d in seen if d]
     x0, y0 = (shown[0][0][0], shown[0][0][1]) if shown else (0, 0)
     block = sorted([x0 + dx, y0 + dy, pal[9]] for dy in range(2) for dx in range(8))
@@ -251,17 +237,17 @@ def cursor_blinks(b):
 
 def farewell_end(page, b):
     cursor_blinks(b)
-    tones = page.state("tones")
-    beeps = tones[:18]
-    tone, gap = bell_seconds()
-    check(len(tones) >= 18 and all(t["hz"] == 800 and abs(t["length"] - tone) < 1e-9 for t in beeps),
-          "farewell: 18 beeps of 800 Hz, %g s each" % tone)
+    played = page.state("tones")
+    beeps = played[:18]
+    tone, gap = tones.BELL_S, tones.BELL_GAP_S
+    check(len(played) >= 18 and all(t["hz"] == tones.BELL_HZ and abs(t["length"] - tone) < 1e-9 for t in beeps),
+          "farewell: 18 beeps of %g Hz, %g s each" % (tones.BELL_HZ, tone))
     chained = all(abs(beeps[i + 1]["start"] - beeps[i]["start"] - tone - gap) < 1e-9
                   for g in range(0, 18, 6) for i in range(g, g + 5))
     check(chained, "farewell: the six beeps of each burst chained end to start (tone, then the %g s gap)" % gap)
     check(all(beeps[i + 1]["start"] >= beeps[i]["start"] + tone + gap - 1e-9 for i in range(17)),
           "farewell: no beep overlaps the one before")
-    last_end = max(t["start"] + t["length"] for t in tones)
+    last_end = max(t["start"] + t["length"] for t in played)
     audio_now = b.evaluate("Module.page.audioNow()")
     b.until("%s.audio == 'suspended'" % STATE, 10)
     check(b.evaluate("Module.page.audioNow()") >= last_end + 0.9 and audio_now >= beeps[-1]["start"],
@@ -270,9 +256,92 @@ def farewell_end(page, b):
     devtools.press(b, devtools.char_event("\r"))
     b.until("%s.ended" % STATE, 30)
     last = page.frame("frame")
-    time.sleep(0.5)
+    time.sleep(0.5)  # half a second in which the last picture must stay
     check(page.state("status") == 0 and page.frame("frame") == last and any(last),
           "farewell: \"cheese\" ends the program with status 0 and the last picture stays")
+
+
+# --- the key rules in the walk: held keys, and more keys than the queue holds ---
+
+QUEUE_HOLDS = 256
+
+
+def walk(b, url):
+    """A fresh page in the walk, its walker waiting for a key."""
+    page = Page(b, url)
+    page.type(script_events("x15x"))
+    b.until(STATE + ".waiting", 10)
+    return page
+
+
+def next_wait(b, waits, timeout):
+    """Waits until the program begins a wait after its first `waits`; the monotonic time it was seen."""
+    b.until("%s.waits > %d && %s.waiting" % (STATE, waits, STATE), timeout, every=0.005)
+    return time.monotonic()
+
+
+def action_s(page, b, event):
+    """How long one press keeps the walker busy: from the press to its next wait."""
+    waits = page.state("waits")
+    start = time.monotonic()
+    devtools.press(b, event)
+    return next_wait(b, waits, 30) - start
+
+
+def held(page, b, event, seconds, what):
+    """The key held down, repeating every 33 ms: repeats that come while the
+    program waits are taken, the others let go, so after the keyup the
+    program waits again once the action under way has ended, and stays
+    waiting."""
+    action = action_s(page, b, event)
+    taken, waits = page.state("keysTaken"), page.state("waits")
+    released = devtools.hold(b, event, seconds)
+    try:
+        at = next_wait(b, waits, 30)
+    except TimeoutError:
+        check(False, "%s held %g s: the program waits again after the keyup (still busy after 30 s, %d keys taken)"
+              % (what, seconds, page.state("keysTaken") - taken))
+        return
+    got = page.state("keysTaken") - taken
+    least = 2 if action < seconds else 1
+    check(got >= least, "%s held %g s: %d key(s) taken (one action lasts %.3f s: at least %d)"
+          % (what, seconds, got, action, least))
+    # The action under way at the keyup began before it: it ends within one
+    # action's length. Repeats queued while the program was busy would go on
+    # acting long after.
+    after = at - released
+    check(after <= action + 0.2, "%s held %g s: the program waits again %.3f s after the keyup "
+          "(within 0.2 s of the end of the action under way, at most %.3f s)" % (what, seconds, after, action + 0.2))
+    taken = page.state("keysTaken")
+    time.sleep(0.5)  # half a second in which nothing more may happen
+    check(page.state("waiting") and page.state("keysTaken") == taken,
+          "%s let go: no key comes after the keyup, and the program keeps waiting" % what)
+
+
+def held_keys(b, url):
+    page = walk(b, url)
+    held(page, b, devtools.char_event("s"), 0.9, "S (shrug)")
+    held(page, b, devtools.key_event("8", "Numpad8", "8", vk=104), 2.0, "keypad 8 (a step up)")
+
+
+def full_queue(b, url):
+    """400 keys at once while the walker looks at its map: the queue keeps
+    256 of them, and the rest ring one bell."""
+    page = walk(b, url)
+    before = len(page.state("tones"))
+    devtools.press(b, devtools.char_event("m"))
+    b.until("!%s.waiting" % STATE, 10, every=0.005)
+    taken = page.state("keysTaken")
+    started = time.monotonic()
+    devtools.press_all(b, [devtools.char_event("x")] * 400)
+    sent = time.monotonic() - started
+    busy = page.state("waiting") is False
+    kept = page.state("keysTaken") - taken
+    check(busy and kept == QUEUE_HOLDS, "400 keys at once (sent in %.2f s) while the walker reads its map: "
+          "the queue keeps %d (got %d)" % (sent, QUEUE_HOLDS, kept))
+    bells = page.state("tones")[before:]
+    check(len(bells) == 1 and bells[0]["hz"] == tones.BELL_HZ and abs(bells[0]["length"] - tones.BELL_S) < 1e-9,
+          "the keys that did not fit ring one bell of %g Hz, %g s (got %s)" % (tones.BELL_HZ, tones.BELL_S, bells))
 
 
 def main():
@@ -297,6 +366,8 @@ def main():
             browser.call(domain + ".enable")
         url = server.url + "index.html"
         title_menu_and_keys(browser, url, render)
+        held_keys(browser, url)
+        full_queue(browser, url)
         for name, script in pictures():
             page = picture_run(browser, url, render, name, script)
             if name == "farewell":
