@@ -136,6 +136,10 @@ public:
             presenter_->show(frame, cursor, cursor_rgb);
         else
             presenter_->present(cursor, cursor_rgb);  // only the cursor blinked
+        // The sound device has started while the first picture was drawn;
+        // the program goes on once it plays, so that its first tone is heard
+        // on time (a sound server may take a second or two).
+        if (audio_) audio_->wait_until_playing();
     }
 
     void sound(const Tone& tone, std::int64_t) override {
@@ -267,16 +271,13 @@ std::unique_ptr<SdlHost> SdlHost::open(const WindowOptions& options, std::string
         error = SDL_GetError();
         return nullptr;
     }
-    // The sound device starts while the window is made.
-    std::unique_ptr<AudioOut> audio = options.mute ? nullptr : AudioOut::open();
     std::unique_ptr<Presenter> presenter = Presenter::open(options, error);
     if (!presenter) {
-        audio.reset();
         SDL_Quit();
         return nullptr;
     }
     SDL_StartTextInput();
-    if (audio) audio->wait_until_playing();
+    std::unique_ptr<AudioOut> audio = options.mute ? nullptr : AudioOut::open();
     return std::make_unique<WindowHost>(std::make_unique<Window>(std::move(presenter), std::move(audio)));
 }
 
