@@ -75,6 +75,7 @@ test)
     # Figures only, one quick run each from build-test: they never fail the tests.
     python3 bench/window_bench.py --quick --build build-test --out build-test/bench-results.md || true
     python3 bench/web_bench.py --quick --page build-web --out build-test/web-bench-results.md || true
+    python3 bench/terminal_bench.py build-test/gizzard || true
     if [ -n "$failed" ]; then
         echo "./dev.sh test: FAILED: ${failed#, }"
         exit 1

@@ -8,7 +8,10 @@
 #include "sdl/command_line.hpp"
 #include "console/console.hpp"
 #include "flow/program.hpp"
+#include "realtime/loop.hpp"
+#include "runs/live_run.hpp"
 #include "sdl/sdl_host.hpp"
+#include "terminal/terminal_host.hpp"
 
 namespace {
 
@@ -31,7 +34,8 @@ void open_standard_streams() {
 int main(int argc, char** argv) {
     open_standard_streams();
     gz::WindowOptions options;
-    switch (gz::read_command_line(argc, argv, options)) {
+    gz::RunFiles runs;
+    switch (gz::read_command_line(argc, argv, options, runs)) {
         case gz::CommandLine::Help:
             gz::print_usage(stdout);
             return std::fflush(stdout) == 0 ? 0 : 1;
@@ -44,12 +48,28 @@ int main(int argc, char** argv) {
         case gz::CommandLine::Run:
             break;
     }
+    if (options.terminal) {
+        if (!runs.record.empty() || !runs.replay.empty()) {
+            std::fprintf(stderr, "gizzard: --record and --replay are for the window, not --terminal\n");
+            return 2;
+        }
+        return gz::run_in_terminal(options);
+    }
     std::string error;
+    // A run to replay is read whole and a record begun before any window opens.
+    std::vector<gz::RunKey> replay;
+    gz::RunRecorder recorder;
+    if ((!runs.replay.empty() && !gz::read_run_file(runs.replay, replay, error)) ||
+        (!runs.record.empty() && !recorder.open(runs.record, error))) {
+        std::fprintf(stderr, "gizzard: %s\n", error.c_str());
+        return 2;
+    }
     std::unique_ptr<gz::SdlHost> host = gz::SdlHost::open(options, error);
     if (!host) {
         std::fprintf(stderr, "gizzard: cannot open a window: %s\n", error.c_str());
         return 1;
     }
+    const gz::LiveRun live(host->loop(), recorder, std::move(replay), runs.replay);
     gz::Console console(*host);
     gz::Program program(console);
     try {

@@ -2,7 +2,8 @@
 """Web page benchmark: what GIZZARD's page costs in headless Chromium. It
 only reports; it never fails on a figure.
 
-  page load to the first title frame, and to the title's wait for a key
+  page load to the first title frame, to the first that shows the title's
+  blue, and to the title's wait for a key
   idle CPU (% of one core, every Chromium process) on the title after a
   settle, beside the same browser idle on an empty page (the floor)
   key to the first frame that shows it: a key at the title, which waits idle
@@ -56,12 +57,28 @@ def idle_cpu(browser, seconds):
     return 100.0 * used / (time.monotonic() - start)
 
 
+# Notes when the page first shows the title's blue (colour 1 in the top-left
+# pixel): set up before the page's own script runs, it looks at every frame
+# the program hands the page.
+BLUE_WATCH = """window.gzBlueMs = -1;
+(function look() {
+  if (!(window.Module && Module.page && Module.page.show)) return setTimeout(look, 1);
+  const show = Module.page.show;
+  Module.page.show = function (rgba, colours, ...rest) {
+    if (window.gzBlueMs < 0 && colours[0] === 1) window.gzBlueMs = performance.now();
+    return show.call(this, rgba, colours, ...rest);
+  };
+})();"""
+
+
 def one_run(chromium, url, settle, seconds):
     browser = devtools.Browser(chromium)
     try:
         browser.call("Page.enable")
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source=BLUE_WATCH)
         browser.call("Page.navigate", url=url)
         browser.until("typeof Module == 'object' && Module.page.state.waits > 0", 60, every=0.005)
+        blue = browser.evaluate("window.gzBlueMs")
         first = browser.evaluate("Module.page.state.firstFrameMs")
         waited = browser.evaluate("Module.page.state.firstWaitMs")
         time.sleep(settle)
@@ -69,7 +86,7 @@ def one_run(chromium, url, settle, seconds):
         devtools.press(browser, devtools.char_event("x"))
         latency = browser.until("Module.page.state.keyFrameMs >= 0 && "
                                 "[Module.page.state.keyFrameMs - Module.page.state.keyMs]", 10, every=0.005)[0]
-        return first, waited, idle, latency
+        return first, waited, idle, latency, blue if blue is not None and blue >= 0 else None
     finally:
         browser.close()
 
@@ -133,6 +150,9 @@ def main():
     floor = [] if args.quick else [floor_run(chromium, args.settle, args.seconds) for _ in range(runs)]
 
     def row(name, values, digits=1):
+        values = [v for v in values if v is not None]
+        if not values:
+            return "| %s | — | — |" % name
         return "| %s | %s | %s |" % (name, fmt(statistics.median(values), digits), fmt(max(values), digits))
 
     lines = [
@@ -146,6 +166,7 @@ def main():
         "| Figure | median | max |",
         "|---|---|---|",
         row("page load to first title frame, ms", [r[0] for r in results]),
+        row("page load to the title's first blue frame, ms", [r[4] for r in results]),
         row("page load to the title waiting for a key, ms", [r[1] for r in results]),
         row("idle CPU % on the title", [r[2] for r in results], 2),
         row("key at the title to the main menu's first frame, ms", [r[3] for r in results]),

@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
-"""Window benchmark: what GIZZARD costs in a real X window, beside a minimal
-SDL program (bench/empty_window.cpp: a window, one presented frame, an open
-audio device) on the same machine. It only reports; it never fails on a
+"""Window benchmark: what GIZZARD costs in a real X window, beside two floors
+on the same machine, a minimal SDL program (bench/empty_window.cpp: a window
+that shows one picture through its surface, as GIZZARD's does), alone and
+with an open 2048-frame audio device. It only reports; it never fails on a
 figure.
 
-  idle CPU (% of one core) at every wait for a key of a full tour
+  idle CPU (% of one core) at every wait for a key of a full tour, from 1.4 s
+  into the wait (the sound device closes a second after the last tone)
   time from exec to the first frame, and peak resident memory after the tour
-  key-to-frame latency for a menu key and a walker step, and how much longer
-  than its console time a tour takes in real time (the program built with the
-  real-time loop's latency probe: gizzard-latency)
+  key-to-frame latency for a menu key and a walker step, how much longer
+  than its console time a tour takes in real time, and the largest gap
+  between the two over the tour's silent stretches (the program built with
+  the real-time loop's latency probe: gizzard-latency)
   tone length and pitch, and the silences between the notes of a tune and
   between bells in a row, from the tour's sound recorded by SDL's disk driver
   headless speed: console seconds simulated per real second over the tour
@@ -30,6 +33,7 @@ Runs under its own Xvfb (xvfb-run) when there is no display."""
 
 import argparse
 import os
+import threading
 import platform
 import shutil
 import signal
@@ -51,6 +55,8 @@ FRAME_MS = 1000 / 60
 BELLS_PER_LINE = 6  # the farewell's bells after each scolding line
 NOTES_HZ = tuple(sorted(set(tune_hz("c f a f a d"))))  # the notes of the tour's tunes
 TOUR_TONES = 10 + 6 + 18 + 10 + 2  # clock kicks, piano tune, farewell beeps, wrong word, c f
+# Before idle CPU is measured at a wait: the sound device closes a second after the last tone.
+QUIET_S = 1.4
 
 
 def reexec_under_xvfb():
@@ -74,27 +80,29 @@ def cmake_build(build, targets, options=()):
 # --- one process ---
 
 def cpu_ns(pid):
-    """CPU time of every thread of the process, and of its main thread, in nanoseconds."""
-    total = main = 0
+    """CPU time of each thread of the process, in nanoseconds, by thread id."""
+    times = {}
     for tid in os.listdir(f"/proc/{pid}/task"):
         try:
             with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                ns = int(f.read().split()[0])
+                times[tid] = int(f.read().split()[0])
         except OSError:
             continue
-        total += ns
-        if tid == str(pid):
-            main = ns
-    return total, main
+    return times
 
 
 def idle_cpu_pct(pid, seconds):
-    """Per cent of one core used by the whole process, and by its main thread."""
-    (c0, m0), t0 = cpu_ns(pid), time.monotonic()
+    """Per cent of one core used by the whole process, and by its main
+    thread. A thread that ends meanwhile (a sound device closing) counts
+    for nothing: only threads seen at the end are counted, from zero if they
+    started meanwhile."""
+    c0, t0 = cpu_ns(pid), time.monotonic()
     time.sleep(seconds)
-    (c1, m1), t1 = cpu_ns(pid), time.monotonic()
+    c1, t1 = cpu_ns(pid), time.monotonic()
     span = (t1 - t0) * 1e9
-    return (c1 - c0) / span * 100, (m1 - m0) / span * 100
+    total = sum(ns - c0.get(tid, 0) for tid, ns in c1.items())
+    main = c1.get(str(pid), 0) - c0.get(str(pid), 0)
+    return total / span * 100, main / span * 100
 
 
 def peak_rss_mb(pid):
@@ -103,6 +111,37 @@ def peak_rss_mb(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1]) / 1024
     return float("nan")
+
+
+class Recorder:
+    """SDL's disk driver writing into a pipe that this copies into `path`: the
+    program may close its sound device and open it again (a regular file
+    would be written afresh at each open) and the recording goes on."""
+
+    def __init__(self, tmp, path):
+        self.fifo, self.path = os.path.join(tmp, "audio.fifo"), path
+        if os.path.exists(self.fifo):
+            os.unlink(self.fifo)
+        os.mkfifo(self.fifo)
+        self.stopped = False
+        self.thread = threading.Thread(target=self.copy, daemon=True)
+        self.thread.start()
+
+    def copy(self):
+        with open(self.path, "wb") as out:
+            while not self.stopped:
+                with open(self.fifo, "rb") as pipe:  # until the program opens its device
+                    while chunk := pipe.read(65536):
+                        out.write(chunk)
+                out.flush()
+
+    def stop(self):
+        self.stopped = True
+        try:  # a reader waiting for a writer: let it go
+            os.close(os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK))
+        except OSError:
+            pass
+        self.thread.join(timeout=2)
 
 
 class Started:
@@ -135,8 +174,11 @@ def press(ch):
 
 # --- the measurements ---
 
-def floor_run(tools, seconds):
-    p = Started(tools, [tools["empty"]], "EMPTY", "0000ff")
+FLOORS = {"surface": [], "audio": ["2048"]}  # the floor program's arguments
+
+
+def floor_run(tools, seconds, kind):
+    p = Started(tools, [tools["empty"], *FLOORS[kind]], "EMPTY", "0000ff")
     try:
         if p.startup_ms is None:
             return {}
@@ -167,8 +209,10 @@ def tour_run(tools, plan, seconds, tmp, busy=False):
     """The tour with idle CPU at every wait; with `busy`, the binary is the
     probe build and its real time beyond console time is taken too."""
     audio = os.path.join(tmp, "tour.raw")
+    recorder = Recorder(tmp, audio)
     with tempfile.NamedTemporaryFile("w+") as err:
-        p = Started(tools, [tools["gizzard"]], "GIZZARD", "0000aa", audio, stderr=err if busy else subprocess.DEVNULL)
+        p = Started(tools, [tools["gizzard"]], "GIZZARD", "0000aa", recorder.fifo,
+                    stderr=err if busy else subprocess.DEVNULL)
         result = {"idle": {}}
         try:
             if not p.wid:
@@ -177,7 +221,7 @@ def tour_run(tools, plan, seconds, tmp, busy=False):
             for ch, console_s, name in plan:
                 if ch is not None:
                     press(ch)
-                time.sleep(settle(console_s) + (0.2 if name else 0))
+                time.sleep(settle(console_s) + (QUIET_S if name else 0))
                 if name:
                     result["idle"][name], result.setdefault("main", {})[name] = idle_cpu_pct(p.proc.pid, seconds)
             result["toured"] = Shot(p.wid).has(RED)  # YAY, after the right word
@@ -189,6 +233,7 @@ def tour_run(tools, plan, seconds, tmp, busy=False):
                 pass
         finally:
             p.stop()
+            recorder.stop()
         if busy:
             result["busy"] = busy_seconds(err)
     result.update(tone_errors(audio))
@@ -196,11 +241,21 @@ def tour_run(tools, plan, seconds, tmp, busy=False):
 
 
 def busy_seconds(err):
-    """The real time beyond the console time, in seconds, summed over every
-    stretch from a key to the next wait, from the probe's report."""
+    """From the probe's report, over every stretch from a key to the next
+    wait: the real time beyond the console time, in seconds, summed; the
+    largest gap between the two, in ms, over the silent stretches; and real
+    time against console time over those that sounded, in per cent."""
     err.seek(0)
-    pairs = [tuple(map(float, line.split()[1:3])) for line in err if line.startswith("gizzard-busy:")]
-    return sum(real - console for console, real in pairs) / 1000 if pairs else None
+    rows = [line.split()[1:4] for line in err if line.startswith("gizzard-busy:")]
+    stretches = [(float(c), float(r), len(rest) > 0 and rest[0] == "1") for c, r, *rest in rows]
+    if not stretches:
+        return None
+    flagged = all(len(row) == 3 for row in rows)  # an older build does not say which stretches sounded
+    silent = [abs(r - c) for c, r, sounded in stretches if flagged and not sounded]
+    loud = [(c, r) for c, r, sounded in stretches if sounded]
+    return {"beyond_s": sum(r - c for c, r, _ in stretches) / 1000,
+            "silent_ms": max(silent) if silent else None,
+            "sounded_pct": (sum(r for _, r in loud) / sum(c for c, _ in loud) - 1) * 100 if loud else None}
 
 
 def busy_run(tools, plan, binary):
@@ -311,45 +366,59 @@ def machine():
 
 
 def report(args, floors, results, speeds):
-    """results: {"now": {...}, "before": {...}}, each with tours, latencies, busy."""
+    """results: {"now": {...}, "before": {...}}, each with tours, latencies,
+    busy; floors: {"surface": [...], "audio": [...]}, one result per run."""
     rows, misses = [], []
     programs = [k for k in ("now", "before") if k in results]
 
     def row(name, pick, floor, target, ok, digits=2):
-        """pick(result) gives a program's values; ok(median, max, floor median) judges the present build."""
+        """pick(result) gives a program's values; floor(run) a floor run's value; ok(median, max, floor
+        medians {"surface", "audio"}) judges the present build."""
         cells = []
         for k in programs:
-            m, mx = stats(pick(results[k]))
-            cells += [fmt(m, digits), fmt(mx, digits)]
+            values = [v for v in pick(results[k]) if v is not None]
+            m, mx = stats(values)
+            cells += [fmt(min(values) if values else None, digits), fmt(m, digits), fmt(mx, digits)]
             if k == "now":
                 now_m, now_mx = m, mx
-        fm, fmx = stats(floor) if floor is not None else (None, None)
+        fm = {kind: (stats([floor(f) for f in runs])[0] if floor else None) for kind, runs in floors.items()}
         met = "—" if ok is None or now_m is None else ("yes" if ok(now_m, now_mx, fm) else "no")
         if met == "no":
             misses.append(name)
-        rows.append(f"| {name} | {' | '.join(cells)} | {fmt(fm, digits)} | {fmt(fmx, digits)} | {target} | {met} |")
+        rows.append(f"| {name} | {' | '.join(cells)} | {fmt(fm['surface'], digits)} | {fmt(fm['audio'], digits)} "
+                    f"| {target} | {met} |")
 
-    floor_idle = [f.get("idle") for f in floors]
     names = [n for _, _, n in args.plan if n]
+    title_idle = [t["idle"].get(names[0]) for t in results["now"]["tours"]]
     for n in names:
-        row(f"idle CPU %, {n}", lambda r, n=n: [t["idle"].get(n) for t in r["tours"]], floor_idle,
-            "≤ floor + 0.1", lambda m, mx, fm: fm is None or m <= fm + 0.1)
+        if n == "farewell prompt":
+            row(f"idle CPU %, {n}", lambda r, n=n: [t["idle"].get(n) for t in r["tours"]], lambda f: f.get("idle"),
+                "≤ the title's + 0.03", lambda m, mx, fm: m <= stats(title_idle)[0] + 0.03)
+        else:
+            row(f"idle CPU %, {n}", lambda r, n=n: [t["idle"].get(n) for t in r["tours"]], lambda f: f.get("idle"),
+                "≤ 0.05", lambda m, mx, fm: m <= 0.05)
     row("idle CPU %, main thread alone, worst wait", lambda r: [max(t.get("main", {}).values(), default=None)
-                                                               for t in r["tours"]], [f.get("main") for f in floors], "—", None)
-    row("exec to first frame, ms", lambda r: [t.get("startup_ms") for t in r["tours"]],
-        [f.get("startup_ms") for f in floors], "≤ floor", lambda m, mx, fm: fm is None or m <= fm, 1)
+                                                               for t in r["tours"]], lambda f: f.get("main"), "—", None)
+    row("exec to the title's blue, ms", lambda r: [t.get("startup_ms") for t in r["tours"]],
+        lambda f: f.get("startup_ms"), "every run ≤ surface floor + 35",
+        lambda m, mx, fm: fm["surface"] is None or mx <= fm["surface"] + 35, 1)
     row("peak resident memory after the tour, MB", lambda r: [t.get("rss_mb") for t in r["tours"]],
-        [f.get("rss_mb") for f in floors], "≤ 25", lambda m, mx, fm: mx <= 25, 1)
+        lambda f: f.get("rss_mb"), "≤ 25", lambda m, mx, fm: mx <= 25, 1)
     one_frame = lambda m, mx, fm: mx <= FRAME_MS  # noqa: E731
     row("key to frame, menu key, ms", lambda r: [v for x in r["latencies"] for v in x.get("menu", [])], None,
         f"≤ {FRAME_MS:.1f} (one frame)", one_frame)
     row("key to frame, walker step, ms", lambda r: [v for x in r["latencies"] for v in x.get("walk", [])], None,
         f"≤ {FRAME_MS:.1f} (one frame)", one_frame)
-    row("tour: real time beyond its console time, s", lambda r: r["busy"], None, "≤ 0.5",
+    busy = lambda r, key, runs="busy": [b.get(key) if b else None for b in r[runs]]  # noqa: E731
+    row("tour: real time beyond its console time, s", lambda r: busy(r, "beyond_s"), None, "≤ 0.5",
         lambda m, mx, fm: mx <= 0.5, 3)
+    row("tour: largest gap between real and console time over its silent stretches, ms", lambda r: busy(r, "silent_ms"), None,
+        "≤ 0.5", lambda m, mx, fm: mx <= 0.5, 2)
+    row("tour: real time against console time while it sounds, %", lambda r: busy(r, "sounded_pct"), None,
+        "— (the sound device's own clock)", None, 2)
     if args.load:
-        row(f"the same with {args.load} more processes spinning, s", lambda r: r["busy_loaded"], None, "≤ 0.5",
-            lambda m, mx, fm: mx <= 0.5, 3)
+        row(f"the same with {args.load} more processes spinning, s", lambda r: busy(r, "beyond_s", "busy_loaded"),
+            None, "≤ 0.5", lambda m, mx, fm: mx <= 0.5, 3)
     within_1 = lambda m, mx, fm: mx <= 1  # noqa: E731
     for key, name in (("beep_length", "beep length error, % (220 ms)"), ("beep_pitch", "beep pitch error, % (800 Hz)"),
                       ("note_length", f"note length error, % ({NOTE_S * 1000:.1f} ms)"),
@@ -369,21 +438,22 @@ def report(args, floors, results, speeds):
         cmd += " --before BEFORE"
     if args.load:
         cmd += f" --load {args.load}"
-    head = " | ".join(f"{'GIZZARD' if k == 'now' else 'before'} median | {'GIZZARD' if k == 'now' else 'before'} max"
-                      for k in programs)
+    head = " | ".join(f"{w} min | {w} median | {w} max" for w in ("GIZZARD" if k == "now" else "before"
+                                                                  for k in programs))
     load = ", ".join(f"{v:.1f}" for v in args.loadavg)
     lines = [
         "## Performance",
         "",
         f"Measured on {machine()}; {args.runs} run(s) of each figure, the programs taking turns, idle CPU over "
-        f"{args.seconds:g} s per wait. Latencies pool every press of every run. The floor is a minimal "
-        "SDL program (`bench/empty_window.cpp`: a window, one presented frame, an open audio device) in "
-        "the same conditions. Sound goes to SDL's disk driver in all. Load average at the start: "
+        f"{args.seconds:g} s per wait. Latencies pool every press of every run. The floors are a minimal "
+        "SDL program (`bench/empty_window.cpp`: a window that shows one picture through its surface), "
+        "alone and with an open 2048-frame audio device, in the same conditions. Sound goes to SDL's disk "
+        "driver in all (GIZZARD's through a pipe, so that it may close its device). Load average at the start: "
         f"{load}" +
         (f"; the tour is also timed with {args.load} more processes spinning." if args.load else "."),
         "",
-        f"| Figure | {head} | floor median | floor max | goal | met |",
-        "|---|" + "---|" * (2 * len(programs) + 4),
+        f"| Figure | {head} | surface floor median | surface + audio floor median | goal | met |",
+        "|---|" + "---|" * (3 * len(programs) + 4),
         *rows,
         "",
         f"Reproduce: `{cmd}` (from the top of the tree, after a build in `build/`; the bench builds what it "
@@ -429,11 +499,12 @@ def main():
     args.plan = read_plan(tools)
     args.loadavg = os.getloadavg()
     presses = 5 if args.quick else 10
-    floors = []
+    floors = {kind: [] for kind in FLOORS}
     results = {k: {"tours": [], "latencies": [], "busy": [], "busy_loaded": []} for k in binaries}
     with tempfile.TemporaryDirectory() as tmp:
         for _ in range(args.runs):
-            floors.append(floor_run(tools, args.seconds))
+            for kind in FLOORS:
+                floors[kind].append(floor_run(tools, args.seconds, kind))
             for k, (plain, probed) in binaries.items():
                 if args.quick:  # one tour of the probe build gives the tour's figures and its real time
                     tour = tour_run(dict(tools, gizzard=probed), args.plan, args.seconds, tmp, busy=True)

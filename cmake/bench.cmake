@@ -20,3 +20,11 @@ target_link_libraries(gizzard_sdl_latency PUBLIC gizzard_realtime_latency gizzar
 add_executable(gizzard-latency EXCLUDE_FROM_ALL main.cpp)
 target_link_libraries(gizzard-latency PRIVATE gizzard_sdl_latency)
 target_compile_definitions(gizzard-latency PRIVATE GIZZARD_VERSION="${PROJECT_VERSION}")
+# The run files' code (runs/) drives the loop too: it goes in built on the
+# probe's loop, ahead of the plain one, so that the program has one loop.
+file(GLOB RUNS_LATENCY_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/runs/*.cpp)
+if(RUNS_LATENCY_SOURCES)
+  add_library(gizzard_runs_latency STATIC EXCLUDE_FROM_ALL ${RUNS_LATENCY_SOURCES})
+  target_link_libraries(gizzard_runs_latency PUBLIC gizzard_headless gizzard_realtime_latency)
+  target_link_libraries(gizzard-latency PRIVATE gizzard_runs_latency)
+endif()

@@ -37,8 +37,8 @@ if(GIZZARD_FUZZ)
     target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${GIZZARD_FUZZ_SANITIZERS})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(fuzz_${name} PRIVATE gizzard_headless)
-    # The window's pieces that need no window are built into their targets.
-    foreach(dir realtime sdl)
+    # The pieces beyond the headless library that need no window are built into their targets.
+    foreach(dir realtime sdl runs)
       if(EXISTS ${CMAKE_SOURCE_DIR}/${dir}/${name}.cpp)
         target_sources(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR}/${dir}/${name}.cpp)
         break()

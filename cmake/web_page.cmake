@@ -1,6 +1,6 @@
-# The page test: the web page (built by ./dev.sh web into GIZZARD_WEB_DIR) in
+# The page tests: the web page (built by ./dev.sh web into GIZZARD_WEB_DIR) in
 # headless Chromium, its pictures checked against this build's gizzard-render.
-# It skips itself (exit 77) when the page or Chromium is missing, unless
+# Each skips itself (exit 77) when the page or Chromium is missing, unless
 # GIZZARD_WEB_REQUIRED is on (./dev.sh test), when that is a failure.
 set(GIZZARD_WEB_DIR ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "Where the built web page is")
 option(GIZZARD_WEB_REQUIRED "The page test fails, rather than skips, without the page or Chromium" OFF)
@@ -9,9 +9,14 @@ set(GIZZARD_WEB_TEST_ARGS ${GIZZARD_WEB_DIR} $<TARGET_FILE:gizzard-render>)
 if(GIZZARD_WEB_REQUIRED)
   list(APPEND GIZZARD_WEB_TEST_ARGS --required)
 endif()
-add_test(NAME web_page
-         COMMAND ${GIZZARD_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/page_test.py ${GIZZARD_WEB_TEST_ARGS})
-set_tests_properties(web_page PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+# page: keys, pictures and sound; phone: touch keys and typing; offline: the
+# service worker; reader: the text for assistive technology and saving;
+# run_link: a run shared in the page's link.
+foreach(name page phone offline reader run_link)
+  add_test(NAME web_${name}
+           COMMAND ${GIZZARD_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/${name}_test.py ${GIZZARD_WEB_TEST_ARGS})
+  set_tests_properties(web_${name} PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()
 
 # The page host's speaker timeline has no browser in it: its unit test runs natively.
 if(TARGET gizzard_tests)

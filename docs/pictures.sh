@@ -1,7 +1,8 @@
 #!/bin/bash
 # Renders the README pictures listed in pictures.list at twice the size in the
-# window's 4:3 shape, or checks that the committed ones still match, pixel for
-# pixel, what the program draws.
+# window's 4:3 shape, stills as PNG files and animations as GIF files, or
+# checks that the committed ones still match, pixel for pixel and frame for
+# frame, what the program draws.
 # Usage: pictures.sh GIZZARD_RENDER render|check
 set -euo pipefail
 # shellcheck disable=SC2086  # $opts holds several options
@@ -11,17 +12,20 @@ docs=$(cd "$(dirname "$0")" && pwd)
 status=0
 while read -r name keys opts; do
     case $name in '' | '#'*) continue ;; esac
-    out=$docs/pictures/$name.png
+    case $name in
+    *.gif) out=$docs/pictures/$name; target=(--animate "$out") ;;
+    *) out=$docs/pictures/$name.png; target=("$out") ;;
+    esac
     case $mode in
     render)
-        "$tool" "$out" "$keys" $opts --scale 2 --shape
+        "$tool" "${target[@]}" "$keys" $opts --scale 2 --shape
         echo "drew $out"
         ;;
     check)
         if [ ! -f "$out" ]; then
             echo "FAIL: $out is missing: run the pictures target" >&2
             status=1
-        elif ! "$tool" "$out" "$keys" $opts --scale 2 --shape --check; then
+        elif ! "$tool" "${target[@]}" "$keys" $opts --scale 2 --shape --check; then
             echo "FAIL: $name no longer matches: run the pictures target and look at it" >&2
             status=1
         fi

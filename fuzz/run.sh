@@ -22,6 +22,7 @@ max_len() {
         program) echo 64 ;;
         cp437) echo 512 ;;
         tone_scheduler) echo 96 ;;
+        run_file) echo 4096 ;;
     esac
 }
 

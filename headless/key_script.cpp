@@ -24,6 +24,27 @@ constexpr std::array<Named, 22> named_keys = {{
 
 }  // namespace
 
+std::string key_notation(std::string_view key) {
+    if (key.size() == 2 && key[0] == '\0') {
+        for (const Named& n : named_keys)
+            if (static_cast<char>(n.scan_code) == key[1]) return "{" + std::string(n.name) + "}";
+        return {};
+    }
+    if (key.size() != 1 || key[0] == '\0') return {};
+    const unsigned char c = static_cast<unsigned char>(key[0]);
+    switch (c) {
+        case '\r': return "\\r";
+        case '\b': return "\\b";
+        case 0x1b: return "\\e";
+        case '\t': return "\\t";
+        case '\\': return "\\\\";
+        default: break;
+    }
+    if (c > ' ' && c < 0x7f && c != '{') return std::string(1, static_cast<char>(c));
+    constexpr char hex[] = "0123456789abcdef";
+    return {'\\', 'x', hex[c >> 4], hex[c & 15]};
+}
+
 bool parse_key_script(std::string_view s, std::vector<std::string>& keys, std::string& bad) {
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];

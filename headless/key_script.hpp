@@ -13,4 +13,9 @@ namespace gz {
 // Returns false, with the rest of the script in `bad`, at what it cannot read.
 bool parse_key_script(std::string_view script, std::vector<std::string>& keys, std::string& bad);
 
+// One key as a script writes it, read back by parse_key_script as that one
+// key: printable characters as themselves, the rest escaped; empty for a text
+// that is no key (none, or a special key without a name).
+std::string key_notation(std::string_view key);
+
 }  // namespace gz

@@ -1,4 +1,4 @@
-// Fitting a part of a frame into a square by area averaging.
+// Enlarging a frame, and fitting a part of one into a square by area averaging.
 #include "image/fit.hpp"
 
 #include <algorithm>
@@ -7,6 +7,33 @@
 #include "console/palette.hpp"
 
 namespace gz {
+
+Point enlarged_size(const Frame& frame, int scale, bool shape) {
+    return shape ? Point{320 * scale, 240 * scale} : Point{frame.width * scale, frame.height * scale};
+}
+
+std::vector<int> source_of(int frame_size, int enlarged_size) {
+    std::vector<int> out(static_cast<std::size_t>(enlarged_size));
+    for (int i = 0; i < enlarged_size; ++i)
+        out[i] = static_cast<int>(static_cast<long>(i) * frame_size / enlarged_size);
+    return out;
+}
+
+Frame enlarge(const Frame& frame, int scale, bool shape) {
+    const Point size = enlarged_size(frame, scale, shape);
+    Frame out{size.x, size.y, std::vector<std::uint8_t>(static_cast<std::size_t>(size.x) * size.y)};
+    const std::vector<int> from_x = source_of(frame.width, out.width), from_y = source_of(frame.height, out.height);
+    for (int y = 0; y < out.height; ++y) {
+        std::uint8_t* row = out.colours.data() + static_cast<std::size_t>(y) * out.width;
+        if (y > 0 && from_y[y] == from_y[y - 1]) {
+            std::copy(row - out.width, row, row);  // the same frame row as the one above
+            continue;
+        }
+        const std::uint8_t* src = frame.colours.data() + static_cast<std::size_t>(from_y[y]) * frame.width;
+        for (int x = 0; x < out.width; ++x) row[x] = static_cast<std::uint8_t>(src[from_x[x]] & 15);
+    }
+    return out;
+}
 
 Image fit_square(const Frame& frame, Crop area, int size, bool shape) {
     area.x1 = std::clamp(area.x1, 0, frame.width - 1);

@@ -1,10 +1,22 @@
-// A part of a console frame fitted into a square picture, for icons.
+// A console frame enlarged for pictures, and a part of one fitted into a
+// square picture, for icons.
 #pragma once
 
+#include <vector>
+
+#include "console/console.hpp"
 #include "console/frame.hpp"
 #include "image/png.hpp"
 
 namespace gz {
+
+// Each pixel `scale` times; shape: the 4:3 picture the window shows,
+// 320*scale by 240*scale whatever the mode.
+Frame enlarge(const Frame& frame, int scale, bool shape);
+// The size `enlarge` gives, and for each of its columns (or rows) the
+// frame's column (or row) it shows.
+Point enlarged_size(const Frame& frame, int scale, bool shape);
+std::vector<int> source_of(int frame_size, int enlarged_size);
 
 struct Crop {
     int x1, y1, x2, y2;  // corners, both included

@@ -9,24 +9,21 @@
 #include <cstring>
 
 #include "console/palette.hpp"
+#include "image/fit.hpp"
 
 namespace gz {
 
 Image picture(const Frame& frame, int scale, bool shape) {
+    const Frame big = enlarge(frame, scale, shape);
     Image img;
-    img.width = shape ? 320 * scale : frame.width * scale;
-    img.height = shape ? 240 * scale : frame.height * scale;
-    img.rgb.resize(static_cast<std::size_t>(img.width) * img.height * 3);
-    std::uint8_t* p = img.rgb.data();
-    for (int y = 0; y < img.height; ++y) {
-        const int sy = static_cast<int>(static_cast<long>(y) * frame.height / img.height);
-        for (int x = 0; x < img.width; ++x) {
-            const int sx = static_cast<int>(static_cast<long>(x) * frame.width / img.width);
-            const std::uint32_t rgb = palette[frame.at(sx, sy) & 15];
-            *p++ = static_cast<std::uint8_t>(rgb >> 16);
-            *p++ = static_cast<std::uint8_t>(rgb >> 8);
-            *p++ = static_cast<std::uint8_t>(rgb);
-        }
+    img.width = big.width;
+    img.height = big.height;
+    img.rgb.reserve(big.colours.size() * 3);
+    for (std::uint8_t c : big.colours) {
+        const std::uint32_t rgb = palette[c];
+        img.rgb.push_back(static_cast<std::uint8_t>(rgb >> 16));
+        img.rgb.push_back(static_cast<std::uint8_t>(rgb >> 8));
+        img.rgb.push_back(static_cast<std::uint8_t>(rgb));
     }
     return img;
 }

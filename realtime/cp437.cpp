@@ -1,4 +1,4 @@
-// Typed text from UTF-8 to code page 437, through the code page's upper half as a table.
+// Code page 437 and Unicode, through the code page's tables.
 #include "realtime/cp437.hpp"
 
 #include <array>
@@ -26,6 +26,14 @@ constexpr std::array<char32_t, 128> upper_half = {
     0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
+};
+
+// The pictures the codes from 0 to 31 show.
+constexpr std::array<char32_t, 32> lower_pictures = {
+    0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+    0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+    0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC,
 };
 
 // The code page 437 byte of one character, or -1.
@@ -62,6 +70,13 @@ char32_t next_char(std::string_view s, std::size_t& at) {
 }
 
 }  // namespace
+
+char32_t unicode_of(unsigned char code) {
+    if (code < 0x20) return lower_pictures[code];
+    if (code == 0x7F) return 0x2302;
+    if (code < 0x80) return code;
+    return upper_half[code - 0x80];
+}
 
 std::string to_cp437(std::string_view utf8) {
     std::string out;

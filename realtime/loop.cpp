@@ -14,6 +14,7 @@ using namespace host_timing;
 void RealtimeLoop::sync(Console& con) {
     console_ = &con;
     const std::int64_t c = con.clock().now_ns();
+    if (played_ < script_.size() && script_[played_].at_ns <= c) play_script(con);
     // While the program only polls, one look per stretch of slack is enough;
     // anything else it does gets a look within check_every_ns.
     if (c < next_check_ && (con.idle_polls() > 0 || c < last_check_ + check_every_ns)) return;
@@ -31,7 +32,7 @@ void RealtimeLoop::service(Console& con, std::int64_t c) {
     }
     follow_sound(real);
     const bool idle = con.idle_polls() >= Console::waiting_polls;
-    if (idle) probe_.waiting(c);
+    if (idle) probe_.waiting(c, pacer_.ahead(c, real));
     publish_waiting(con, real);
     bool key_came = false;
     if (pacer_.wait_needed(c, real, idle) > 0) {
@@ -93,14 +94,33 @@ bool RealtimeLoop::take_events() {
     return delivered_;
 }
 
+// At every step, so that each key goes in at the very step it went in when
+// recorded; and once real time has caught up with it, as a typed key would
+// (while the program only polls, the console runs ahead of real time).
+void RealtimeLoop::play_script(Console& con) {
+    const std::int64_t c = con.clock().now_ns();
+    if (pacer_.ahead(c, platform_.now_ns()) > 0) wait(con, c, false);  // a key typed meanwhile ends the replay
+    for (; played_ < script_.size() && script_[played_].at_ns <= c; ++played_) {
+        if (on_key) on_key(con, script_[played_].key, true);
+        con.keys().push(script_[played_].key);
+        // What the key sets going gets a look within check_every_ns, as after a typed key.
+        last_check_ = c;
+        next_check_ = c + check_every_ns;
+    }
+}
+
 void RealtimeLoop::key(const KeyResult& r) {
     if (!console_) return;
     Console& con = *console_;
     const std::int64_t now = con.clock().now_ns();
+    if (!r.keys.empty()) script_.clear();  // the user takes over
     const KeyInlet::Taken taken = inlet_.offer(r, con.keys(), now, con.idle_polls() >= Console::waiting_polls);
     if (taken.queued > 0) {
         probe_.key_arrived(con.revision(), now);
-        for (std::size_t i = 0; i < taken.queued; ++i) platform_.key_taken(r.keys[i]);
+        for (std::size_t i = 0; i < taken.queued; ++i) {
+            if (on_key) on_key(con, r.keys[i], false);
+            platform_.key_taken(r.keys[i]);
+        }
         delivered_ = true;
     }
     if (taken.bell) platform_.sound(*taken.bell, now);
@@ -115,6 +135,7 @@ void RealtimeLoop::key(const KeyResult& r) {
 
 void RealtimeLoop::sound(const Tone& tone) {
     inlet_.speaker(tone);
+    probe_.sounded();
     platform_.sound(tone, console_ ? console_->clock().now_ns() : tone.start_ns);
 }
 

@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "console/frame.hpp"
 #include "console/host.hpp"
@@ -17,9 +21,25 @@
 
 namespace gz {
 
+// A key a replay puts into the console's queue once its clock reaches at_ns.
+struct TimedKey {
+    std::int64_t at_ns = 0;
+    std::string key;
+};
+
 class RealtimeLoop final : public Host, private EventSink {
 public:
     explicit RealtimeLoop(Platform& platform) : platform_(platform) {}
+
+    // Told of each key as it goes into the console's queue, with the console
+    // as it stands then, and whether a replay put it there.
+    std::function<void(const Console&, const std::string& key, bool replayed)> on_key;
+    // Plays `keys` (in time order) into the queue at their console times,
+    // until they run out or the user types a key.
+    void replay(std::vector<TimedKey> keys) {
+        script_ = std::move(keys);
+        played_ = 0;
+    }
 
     void sync(Console& console) override;
     void sound(const Tone& tone) override;
@@ -41,6 +61,7 @@ private:
     void maybe_show(Console& con, std::int64_t real);
     void show(Console& con, std::int64_t real);
     void publish_waiting(const Console& con, std::int64_t real);
+    void play_script(Console& con);
 
     Platform& platform_;
     Console* console_ = nullptr;
@@ -59,6 +80,8 @@ private:
     std::int64_t last_show_ = std::numeric_limits<std::int64_t>::min() / 2;
     std::uint64_t shown_revision_ = std::numeric_limits<std::uint64_t>::max();
     CursorState shown_cursor_{};
+    std::vector<TimedKey> script_;
+    std::size_t played_ = 0;
 };
 
 }  // namespace gz

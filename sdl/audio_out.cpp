@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <string_view>
 
 namespace gz {
@@ -125,8 +126,14 @@ std::optional<std::int64_t> Playback::console_reached(std::int64_t now_ns) {
     return scheduler_.console_reached();
 }
 
+bool reopens_freely(const char* driver, const char* disk_file) {
+    if (driver == nullptr || !same_name(driver, "disk")) return true;
+    struct stat st{};
+    return stat(disk_file != nullptr ? disk_file : "sdlaudio.raw", &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 std::unique_ptr<AudioOut> AudioOut::open() {
-    SignalsBlocked blocked;
+    SignalsBlocked blocked;  // a sound server's driver may start threads of its own
     std::string complaint;
     const std::uint16_t frames = audio_frames(std::getenv("GIZZARD_AUDIO_FRAMES"), complaint);
     if (!complaint.empty()) std::fprintf(stderr, "gizzard: %s\n", complaint.c_str());
@@ -142,34 +149,57 @@ std::unique_ptr<AudioOut> AudioOut::open() {
     if (!first.empty() && driver != nullptr && !same_name(first, driver))
         std::fprintf(stderr, "gizzard: SDL_AUDIODRIVER=%s: the %.*s driver is not available; using %s\n", asked,
                      static_cast<int>(first.size()), first.data(), driver);
-    SDL_AudioSpec want{};
-    want.freq = 48000;
-    want.format = AUDIO_S16SYS;
-    want.channels = 1;
-    want.samples = frames;
-    want.callback = &AudioOut::callback;
-    want.userdata = out.get();
-    SDL_AudioSpec have{};
-    out->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (out->device_ == 0) {
+    out->frames_ = frames;
+    if (!out->start_device()) {
         std::fprintf(stderr, "gizzard: cannot open the sound device (%s driver): %s; running silently\n",
                      driver ? driver : "no", SDL_GetError());
         return nullptr;
     }
-    out->playback_ = std::make_unique<Playback>(have.freq, have.samples);
-    SDL_PauseAudioDevice(out->device_, 0);
+    out->reopens_ = reopens_freely(driver, std::getenv("SDL_DISKAUDIOFILE"));
     return out;
 }
 
+bool AudioOut::start_device() {
+    if (closer_.joinable()) closer_.join();
+    SignalsBlocked blocked;
+    SDL_AudioSpec want{};
+    want.freq = 48000;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = frames_;
+    want.callback = &AudioOut::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device_ == 0) return false;
+    playback_ = std::make_unique<Playback>(have.freq, have.samples);
+    if (muted_) playback_->toggle_mute();
+    started_ = false;
+    quiet_.reset();
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
 AudioOut::~AudioOut() {
+    if (closer_.joinable()) closer_.join();
     if (device_ != 0) SDL_CloseAudioDevice(device_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Closing waits for the device's thread to wake (the disk driver sleeps a
+// whole buffer at a time), so it is done on a thread of its own: the program
+// goes on at once. Nothing touches the playback until the device opens
+// again, which waits for the close first.
+void AudioOut::close_device() {
+    SignalsBlocked blocked;
+    closer_ = std::thread([device = device_] { SDL_CloseAudioDevice(device); });
+    device_ = 0;
 }
 
 // No tone is handed over before the device plays: a device that starts late
 // would otherwise hold the console, or lose the first tones.
 void AudioOut::wait_until_playing() {
-    if (started_) return;
+    if (started_ || device_ == 0) return;
     started_ = true;
     const std::int64_t deadline = steady_ns() + longest_start_ns;
     for (;;) {
@@ -186,7 +216,19 @@ void AudioOut::wait_until_playing() {
     }
 }
 
+// A tone after the device closed opens it again. The console stands still
+// while it starts, so the tone is placed, whole, one lead after the sample
+// the new device plays, and the console follows that device from then on.
 void AudioOut::add(const Tone& tone) {
+    if (device_ == 0) {
+        if (failed_) return;
+        if (!start_device()) {
+            failed_ = true;
+            std::fprintf(stderr, "gizzard: cannot open the sound device again: %s; running silently\n",
+                         SDL_GetError());
+            return;
+        }
+    }
     wait_until_playing();
     SDL_LockAudioDevice(device_);
     playback_->add(steady_ns(), tone);
@@ -194,13 +236,20 @@ void AudioOut::add(const Tone& tone) {
 }
 
 std::optional<std::int64_t> AudioOut::console_reached(std::int64_t real_ns) {
+    if (device_ == 0) return std::nullopt;
     SDL_LockAudioDevice(device_);
     const std::optional<std::int64_t> at = playback_->console_reached(real_ns);
+    const bool sounding = playback_->sounding();
+    const bool playing = playback_->playing();
     SDL_UnlockAudioDevice(device_);
+    // SDL keeps a paused device's thread waking to play silence: only closing stops it.
+    if (reopens_ && playing && quiet_.quiet(sounding, real_ns)) close_device();
     return at;
 }
 
 void AudioOut::toggle_mute() {
+    muted_ = !muted_;
+    if (device_ == 0) return;
     SDL_LockAudioDevice(device_);
     playback_->toggle_mute();
     SDL_UnlockAudioDevice(device_);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "console/host.hpp"
 #include "realtime/tone_scheduler.hpp"
@@ -66,6 +67,9 @@ public:
 
     // The device takes its first buffer at once; it plays once it asks for the next.
     bool playing() const { return clock_.callbacks() >= 2; }
+    // A tone is queued or still being rendered.
+    bool sounding() const { return !scheduler_.idle(); }
+    bool muted() const { return scheduler_.muted(); }
 
 private:
     void locate(std::int64_t now_ns);
@@ -74,15 +78,43 @@ private:
     DeviceClock clock_;
 };
 
+// When a device that plays only silence may close: once nothing has been
+// queued for it for close_after_ns of real time.
+class QuietTimer {
+public:
+    static constexpr std::int64_t close_after_ns = 1'000'000'000;
+
+    // At real time `ns`, with sound queued or playing or not: true once the
+    // device has been silent long enough.
+    bool quiet(bool sounding, std::int64_t ns) {
+        if (sounding || since_ < 0) since_ = sounding ? -1 : ns;
+        return since_ >= 0 && ns - since_ >= close_after_ns;
+    }
+    void reset() { since_ = -1; }
+
+private:
+    std::int64_t since_ = -1;
+};
+
+// Whether a device of `driver` may close and open again with nothing lost:
+// SDL's disk driver writes its file afresh at each open, so while it writes a
+// regular file (`disk_file`, SDL's default when nullptr) it stays open.
+bool reopens_freely(const char* driver, const char* disk_file);
+
 class AudioOut {
 public:
     // nullptr when there is no device or it does not open (said on standard
     // error): the console then runs silently. The device starts playing a
-    // little later (a sound server may take a second or two).
+    // little later (a sound server may take a second or two), while the
+    // program goes on; the first tone waits for it.
     static std::unique_ptr<AudioOut> open();
-    // Until the device plays, or at most a few seconds; done before the
-    // first tone is handed over in any case.
+    // Until the device plays, or at most a few seconds; done before each
+    // tone is handed over.
     void wait_until_playing();
+    // Whether the device is open: after a second with nothing to play it
+    // closes, so that its thread stops waking, and the next tone opens it
+    // again (waiting until it plays, while the console stands still).
+    bool is_open() const { return device_ != 0; }
     ~AudioOut();
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
@@ -96,10 +128,18 @@ public:
 private:
     AudioOut() = default;
     static void callback(void* self, Uint8* stream, int bytes);
+    bool start_device();
+    void close_device();
     bool started_ = false;
+    bool reopens_ = false;
+    bool failed_ = false;  // an open again failed: silent from then on
+    bool muted_ = false;
+    std::uint16_t frames_ = standard_audio_frames;
+    QuietTimer quiet_;
 
     SDL_AudioDeviceID device_ = 0;
     std::unique_ptr<Playback> playback_;
+    std::thread closer_;
 };
 
 }  // namespace gz

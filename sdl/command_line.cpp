@@ -12,7 +12,7 @@ namespace {
 
 constexpr int largest_scale = 32;
 
-enum Option : int { help = 'h', version = 256, fullscreen, scale, mute };
+enum Option : int { help = 'h', version = 256, fullscreen, scale, mute, record, replay, terminal };
 
 constexpr option options_table[] = {
     {"help", no_argument, nullptr, help},
@@ -20,6 +20,9 @@ constexpr option options_table[] = {
     {"fullscreen", no_argument, nullptr, fullscreen},
     {"scale", required_argument, nullptr, scale},
     {"mute", no_argument, nullptr, mute},
+    {"terminal", no_argument, nullptr, terminal},
+    {"record", required_argument, nullptr, record},
+    {"replay", required_argument, nullptr, replay},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -52,6 +55,14 @@ void print_usage(std::FILE* to) {
                  "      --scale N     open a window of N times 320x240 pixels (N from 1 to %d;\n"
                  "                    without it, the largest that fits the desktop)\n"
                  "      --mute        open no sound device; every beep and tune still takes its time\n"
+                 "      --terminal    play in this terminal, not a window: text as text, pictures\n"
+                 "                    as sixel images or half blocks; sound on the sound device of\n"
+                 "                    a local session, else (--mute, over SSH, no device) one ring\n"
+                 "                    of the terminal's bell for each beep, tunes silent\n"
+                 "      --record FILE write the keys as they are played to FILE (created or replaced),\n"
+                 "                    a line for each key, kept even if the program is stopped\n"
+                 "      --replay FILE play the run in FILE at the program's own pace; a key typed\n"
+                 "                    stops it, and the keyboard is yours once it ends\n"
                  "  -h, --help        show this help and exit\n"
                  "      --version     show the version and exit\n"
                  "\n"
@@ -61,11 +72,13 @@ void print_usage(std::FILE* to) {
                  "  F12               save a screenshot as a PNG file in your pictures folder\n"
                  "                    (or the current folder); its path is printed on standard error\n"
                  "\n"
+                 "In a terminal: F10 sound or bell off and on; Ctrl+C ends, Ctrl+Z stops.\n"
+                 "\n"
                  "To leave: type cheese at the farewell, or close the window.\n",
                  largest_scale);
 }
 
-CommandLine read_command_line(int argc, char** argv, WindowOptions& options) {
+CommandLine read_command_line(int argc, char** argv, WindowOptions& options, RunFiles& runs) {
     opterr = 0;
     optind = 1;
     for (;;) {
@@ -88,6 +101,17 @@ CommandLine read_command_line(int argc, char** argv, WindowOptions& options) {
                 break;
             case mute:
                 options.mute = true;
+                break;
+            case terminal:
+                options.terminal = true;
+                break;
+            case record:
+            case replay:
+                if (*optarg == '\0') {
+                    std::fprintf(stderr, "gizzard: --%s needs a file name\n", c == record ? "record" : "replay");
+                    return CommandLine::Bad;
+                }
+                (c == record ? runs.record : runs.replay) = optarg;
                 break;
             case ':':
                 std::fprintf(stderr, "gizzard: %s needs a value\n", argv[optind - 1]);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "sdl/sdl_host.hpp"
 
@@ -9,8 +10,14 @@ namespace gz {
 
 enum class CommandLine { Run, Help, Version, Bad };
 
-// Reads the options into `options`; a wrong one is reported on standard error.
-CommandLine read_command_line(int argc, char** argv, WindowOptions& options);
+// The run files named on the command line: empty for none.
+struct RunFiles {
+    std::string record;  // the keys as they are played go there
+    std::string replay;  // the keys of that run are played first
+};
+
+// Reads the options into `options` and `runs`; a wrong one is reported on standard error.
+CommandLine read_command_line(int argc, char** argv, WindowOptions& options, RunFiles& runs);
 
 void print_usage(std::FILE* to);
 

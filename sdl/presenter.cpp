@@ -114,6 +114,82 @@ bool x11_window_manager(SDL_Window* window) {
 
 }  // namespace
 
+// SDL sends the window's surface from shared memory and then waits for the X
+// server to have read it (a round trip per picture). A few cells are sent
+// here instead as a plain image request, copied out at once: nothing to wait
+// for, and one write.
+struct Presenter::XPut {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using GetAttributes = int (*)(Display*, Window, XWindowAttributes*);
+    using CreateGC = GC (*)(Display*, Drawable, unsigned long, XGCValues*);
+    using FreeGC = int (*)(Display*, GC);
+    using InitImage = int (*)(XImage*);
+    using PutImage = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+    using Flush = int (*)(Display*);
+
+    static std::unique_ptr<XPut> open(SDL_Window* window) {
+        static const auto attributes = x11::function<GetAttributes>("XGetWindowAttributes");
+        static const auto create_gc = x11::function<CreateGC>("XCreateGC");
+        auto x = std::make_unique<XPut>();
+        XWindowAttributes a{};
+        if (!attributes || !create_gc || !x->free_gc || !x->init || !x->put || !x->flush ||
+            !x11::window_of(window, x->display, x->window) || !attributes(x->display, x->window, &a) || !a.visual)
+            return nullptr;
+        x->depth = a.depth;
+        x->red = a.visual->red_mask;
+        x->green = a.visual->green_mask;
+        x->blue = a.visual->blue_mask;
+        x->gc = create_gc(x->display, x->window, 0, nullptr);
+        return x->gc ? std::move(x) : nullptr;
+    }
+    ~XPut() {
+        if (gc) free_gc(display, gc);
+    }
+
+    bool send(SDL_Surface* s, const SDL_Rect* rects, int count) {
+        if (s->format->BytesPerPixel != 4) return false;
+        XImage image{};
+        image.width = s->w;
+        image.height = s->h;
+        image.format = ZPixmap;
+        image.data = static_cast<char*>(s->pixels);
+        image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+        image.bitmap_unit = 32;
+        image.bitmap_bit_order = image.byte_order;
+        image.bitmap_pad = 32;
+        image.depth = depth;
+        image.bytes_per_line = s->pitch;
+        image.bits_per_pixel = 32;
+        image.red_mask = red;
+        image.green_mask = green;
+        image.blue_mask = blue;
+        if (!init(&image)) return false;
+        for (int i = 0; i < count; ++i) {
+            const SDL_Rect& r = rects[i];
+            put(display, window, gc, &image, r.x, r.y, r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h));
+        }
+        flush(display);
+        return true;
+    }
+
+    const FreeGC free_gc = x11::function<FreeGC>("XFreeGC");
+    const InitImage init = x11::function<InitImage>("XInitImage");
+    const PutImage put = x11::function<PutImage>("XPutImage");
+    const Flush flush = x11::function<Flush>("XFlush");
+    Display* display = nullptr;
+    Window window = 0;
+    GC gc = nullptr;
+    int depth = 0;
+    unsigned long red = 0, green = 0, blue = 0;
+#else
+    static std::unique_ptr<XPut> open(SDL_Window*) { return nullptr; }
+    bool send(SDL_Surface*, const SDL_Rect*, int) { return false; }
+#endif
+};
+
+// What send_small takes at most, in window pixels: a few cells at any scale.
+constexpr long small_pixels = 128 * 128;
+
 std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!init_video(error)) {
@@ -136,9 +212,11 @@ std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::st
     if (!direct)
         p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
                                       flags | SDL_WINDOW_OPENGL);
-    if (!p->window_)
+    if (!p->window_) {
         p->window_ = SDL_CreateWindow("GIZZARD", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 320 * k, 240 * k,
                                       flags);
+        p->direct_ = direct;
+    }
     if (!p->window_) {
         error = SDL_GetError();
         return nullptr;
@@ -155,6 +233,7 @@ std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::st
 }
 
 Presenter::~Presenter() {
+    xput_.reset();
     if (shadow_) SDL_FreeSurface(shadow_);
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -268,6 +347,7 @@ void Presenter::present(const CursorState& cursor, std::uint32_t cursor_rgb) {
 void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint32_t cursor_rgb) {
     Canvas c;
     if (!canvas(c)) return;
+    const bool whole = whole_;
     const Area picture = scaler_.picture();
     const Area cursor_box = cursor_area(cursor, shown_.width, shown_.height, picture);
     Area boxes[3];
@@ -305,6 +385,7 @@ void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint
     cursor_rgb_ = cursor_rgb;
     whole_ = false;
     if (count == 0) return;
+    if (!whole && !shadow_ && send_small(rects, count)) return;
     if (shadow_) {
         for (int i = 0; i < count; ++i) {
             SDL_Rect r = rects[i];
@@ -312,6 +393,20 @@ void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint
         }
     }
     SDL_UpdateWindowSurfaceRects(window_, rects, count);
+}
+
+bool Presenter::send_small(const SDL_Rect* rects, int count) {
+    long pixels = 0;
+    for (int i = 0; i < count; ++i) pixels += long{rects[i].w} * rects[i].h;
+    if (pixels > small_pixels || !direct_) return false;
+    if (!xput_) {
+        if (tried_xput_) return false;
+        tried_xput_ = true;
+        xput_ = XPut::open(window_);
+        if (!xput_) return false;
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(window_);
+    return s && xput_->send(s, rects, count);
 }
 
 }  // namespace gz

@@ -42,6 +42,7 @@ private:
     bool canvas(Canvas& out);
     void draw(const Area& frame_box, const CursorState& cursor, std::uint32_t cursor_rgb);
     void pointer_for_mode() const;
+    bool send_small(const SDL_Rect* rects, int count);
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* shadow_ = nullptr;  // only when the window's surface is not 32-bit
@@ -60,6 +61,12 @@ private:
     Area cursor_box_{};
     std::uint32_t cursor_rgb_ = 0;
     std::uint32_t format_ = 0;
+    // On X: small changes are sent by the program itself, without the round
+    // trip SDL makes after each picture (see send_small).
+    struct XPut;
+    std::unique_ptr<XPut> xput_;
+    bool tried_xput_ = false;
+    bool direct_ = false;  // the surface is SDL's X image, not a renderer's
 };
 
 }  // namespace gz

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 
 #include "console/console.hpp"
 #include "realtime/host_timing.hpp"
@@ -98,10 +99,77 @@ void quiet_x_errors() {
 #endif
 }
 
+// Lets SDL read the X connection only when there is something to read. SDL's
+// own waits and polls read it, and find nothing, several times a call: the
+// program sleeps in poll() on the connection instead, and SDL reads it once
+// it is readable, once Xlib holds events already read, or after a signal
+// (SDL turns SIGINT and SIGTERM into a quit event when it reads). Events that
+// SDL or another thread queue come through the queue, or wake the connection.
+class EventGate {
+public:
+    explicit EventGate(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        Window xw = 0;
+        if (queued_ && x11::window_of(window, display_, xw)) fd_ = ConnectionNumber(display_);
+#else
+        (void)window;
+#endif
+    }
+
+    // Sleeps until `timeout_ms` have passed or something comes.
+    void wait(int timeout_ms) {
+        if (fd_ < 0) {
+            SDL_WaitEventTimeout(nullptr, timeout_ms);
+            return;
+        }
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || held()) {
+            due_ = true;
+            return;
+        }
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, timeout_ms) != 0) due_ = true;  // readable, or a signal came
+        looked_ = true;
+    }
+
+    // Whether SDL must read the connection before the queue is taken.
+    bool read_due() {
+        if (fd_ < 0) return true;
+        bool due = due_ || held();
+        if (!due && !looked_) {
+            pollfd p{fd_, POLLIN, 0};
+            due = poll(&p, 1, 0) != 0;
+        }
+        due_ = looked_ = false;
+        return due;
+    }
+
+private:
+    // Events Xlib has already read (while SDL or the program asked the server something).
+    bool held() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        return queued_(display_, QueuedAlready) > 0;
+#else
+        return false;
+#endif
+    }
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using EventsQueued = int (*)(Display*, int);
+    EventsQueued queued_ = x11::function<EventsQueued>("XEventsQueued");
+    Display* display_ = nullptr;
+#endif
+    int fd_ = -1;
+    bool due_ = true;
+    bool looked_ = false;  // a wait has looked at the connection since the last read
+};
+
 class Window final : public Platform {
 public:
     Window(std::unique_ptr<Presenter> presenter, std::unique_ptr<AudioOut> audio)
-        : presenter_(std::move(presenter)), audio_(std::move(audio)), raw_(detectable_repeat(presenter_->window())) {}
+        : presenter_(std::move(presenter)),
+          audio_(std::move(audio)),
+          raw_(detectable_repeat(presenter_->window())),
+          gate_(presenter_->window()) {}
 
     ~Window() override {
         audio_.reset();
@@ -119,13 +187,14 @@ public:
     void wait_until(std::int64_t until_ns) override {
         const std::int64_t left = until_ns - now_ns();
         if (left <= 0) return;
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::max<std::int64_t>(1, (left + ms_ns - 1) / ms_ns)));
+        gate_.wait(static_cast<int>(std::max<std::int64_t>(1, (left + ms_ns - 1) / ms_ns)));
     }
 
     void take_events(EventSink& sink) override {
         presenter_->settle();
+        if (gate_.read_due()) SDL_PumpEvents();
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e, sink);
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(e, sink);
         sink.key(mapper_.flush());
     }
 
@@ -136,14 +205,17 @@ public:
             presenter_->show(frame, cursor, cursor_rgb);
         else
             presenter_->present(cursor, cursor_rgb);  // only the cursor blinked
-        // The sound device has started while the first picture was drawn;
-        // the program goes on once it plays, so that its first tone is heard
-        // on time (a sound server may take a second or two).
-        if (audio_) audio_->wait_until_playing();
     }
 
     void sound(const Tone& tone, std::int64_t) override {
         if (audio_) audio_->add(tone);
+    }
+
+    // The sound device has started while the first screen was drawn; the
+    // program takes its first key once it plays, so that the first tone
+    // finds it playing (a sound server may take a second or two).
+    void waiting(bool now_waiting) override {
+        if (now_waiting && audio_) audio_->wait_until_playing();
     }
 
     std::optional<std::int64_t> sound_reached(std::int64_t real_ns) override {
@@ -166,6 +238,7 @@ private:
     std::unique_ptr<AudioOut> audio_;
     KeyMapper mapper_;
     RawRepeats raw_;
+    EventGate gate_;
 };
 
 void Window::handle(const SDL_Event& e, EventSink& sink) {
@@ -255,6 +328,7 @@ public:
     void sound(const Tone& tone) override { loop_.sound(tone); }
     void ended(Console& con) override { loop_.ended(con); }
     void hold() override { window_->hold(loop_.frame()); }
+    RealtimeLoop& loop() override { return loop_; }
 
 private:
     std::unique_ptr<Window> window_;

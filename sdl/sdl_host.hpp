@@ -8,11 +8,14 @@
 
 namespace gz {
 
+class RealtimeLoop;
+
 // How the window opens, from the command line.
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;  // the window is scale x 320x240; 0: the largest that fits the desktop
     bool mute = false;  // no sound device: every tone still takes its time
+    bool terminal = false;  // in the terminal it was started in, not a window
 };
 
 // Thrown out of sync() when the user closes the window (or the process is told to quit).
@@ -26,6 +29,8 @@ public:
 
     // After end_program: shows the last picture until a key or the window is closed.
     virtual void hold() = 0;
+    // The loop that runs the console, for recording and replaying runs.
+    virtual RealtimeLoop& loop() = 0;
 };
 
 }  // namespace gz

@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
@@ -240,6 +242,78 @@ private:
     const char* name_;
     std::optional<std::string> old_;
 };
+
+TEST(QuietTimer, ClosesASecondAfterTheLastSoundAndStartsAgainWithTheNext) {
+    QuietTimer quiet;
+    const struct {
+        bool sounding;
+        std::int64_t at_ns;
+        bool closes;
+    } steps[] = {
+        {true, 0, false},
+        {false, 100 * ms, false},   // silent from here
+        {false, 1099 * ms, false},
+        {false, 1100 * ms, true},   // one second of silence
+        {true, 1200 * ms, false},   // a tone: the count starts again
+        {false, 1300 * ms, false},
+        {false, 2299 * ms, false},
+        {false, 2300 * ms, true},
+    };
+    for (const auto& s : steps) EXPECT_EQ(quiet.quiet(s.sounding, s.at_ns), s.closes) << s.at_ns;
+    quiet.reset();
+    EXPECT_FALSE(quiet.quiet(false, 5000 * ms));
+    EXPECT_TRUE(quiet.quiet(false, 6000 * ms));
+}
+
+TEST(AudioOut, OnlyADiskDriverWritingARegularFileStaysOpen) {
+    const std::string file = testing::TempDir() + "gizzard-disk-audio.raw";
+    std::remove(file.c_str());
+    const struct {
+        const char* driver;
+        const char* file;
+        bool reopens;
+        bool create = false;
+    } cases[] = {
+        {"pulseaudio", nullptr, true},
+        {"alsa", file.c_str(), true},
+        {"disk", "/dev/null", true},
+        {"DISK", "/dev/null", true},
+        {"disk", file.c_str(), false, true},  // written afresh at each open
+        {"disk", "/nonexistent-gizzard-folder/audio.raw", false},
+    };
+    for (const auto& c : cases) {
+        if (c.create) std::fclose(std::fopen(file.c_str(), "wb"));
+        EXPECT_EQ(reopens_freely(c.driver, c.file), c.reopens) << c.driver << " " << (c.file ? c.file : "-");
+    }
+    std::remove(file.c_str());
+}
+
+std::int64_t steady_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A tone after the device has closed opens it again, and the console follows the new device.
+TEST(AudioOut, ClosesWhenQuietAndOpensAgainForTheNextTone) {
+    EnvVar driver("SDL_AUDIODRIVER", "disk");
+    EnvVar file("SDL_DISKAUDIOFILE", "/dev/null");
+    EnvVar size("GIZZARD_AUDIO_FRAMES", "256");
+    std::unique_ptr<AudioOut> out = AudioOut::open();
+    ASSERT_NE(out, nullptr);
+    out->wait_until_playing();
+    const std::int64_t start = steady_ns();
+    out->console_reached(start);
+    EXPECT_TRUE(out->is_open());
+    out->console_reached(start + QuietTimer::close_after_ns);
+    EXPECT_FALSE(out->is_open());
+    out->add({0, 800, 220 * ms});
+    EXPECT_TRUE(out->is_open());
+    const std::optional<std::int64_t> at = out->console_reached(steady_ns());
+    ASSERT_TRUE(at.has_value());  // the tone is queued on the device opened again
+    EXPECT_LE(*at, 220 * ms);
+    out->console_reached(steady_ns() + QuietTimer::close_after_ns);
+    EXPECT_TRUE(out->is_open());  // the bell still sounds
+}
 
 // The program's own lines among what went to standard error while `open` ran.
 template <typename Open>

@@ -1,6 +1,6 @@
-// The page side of GIZZARD: the canvas, the keyboard queue and the speaker
-// that the program's WebAssembly host drives, and Module.page.state, which
-// tells a test what the program is doing.
+// The page side of GIZZARD: the canvas, the key queue and the speaker that
+// the program's WebAssembly host drives, Module.page.state, which tells a test
+// what the program is doing, and the offline copy's service worker.
 "use strict";
 
 var Module = (() => {
@@ -15,6 +15,7 @@ var Module = (() => {
   let muted = false;
   const channel = new MessageChannel();
   const soon = [];
+  const frameWatchers = [];
   channel.port1.onmessage = () => soon.shift()();
 
   const state = {
@@ -25,6 +26,10 @@ var Module = (() => {
     // waited after the last key it was given (null until it has).
     waitFrame: null, frameAfterKey: null,
     get audio() { return audio ? audio.state : "none"; },
+  };
+  const shown = () => {
+    if (state.keyMs >= 0 && state.keyFrameMs < 0) state.keyFrameMs = performance.now();
+    state.frames++;
   };
   const remember = (list, item) => { list.push(item); if (list.length > 512) list.shift(); };
 
@@ -64,33 +69,63 @@ var Module = (() => {
     audio.resume();
   }
 
-  window.addEventListener("keydown", (e) => {
-    if (e.key === "F12" || e.metaKey) return;
-    e.preventDefault();
+  // One key event for the program, from the keyboard, a touch key or typed text.
+  function press(event) {
     state.keyMs = performance.now();
     state.keyFrameMs = -1;
     if (!ourSuspend) resumeAudio();  // a key is what lets a page start its sound
-    keys.push({ code: e.code, key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey,
-                altGraph: e.getModifierState("AltGraph"), repeat: e.repeat });
+    keys.push(event);
     if (wake) wake();
+  }
+
+  window.addEventListener("keydown", (e) => {
+    if (e.key === "F12" || e.metaKey) return;
+    if (e.target instanceof Element && e.target.closest(".note")) return;  // the link to copy is the page's
+    // An input method or a dead key is composing: its text comes when it is done.
+    if (e.isComposing || e.keyCode === 229 || e.key === "Process" || e.key === "Dead") return;
+    e.preventDefault();
+    if (e.key === "F9") {
+      if (!e.repeat) page.save();
+      return;
+    }
+    press({ code: e.code, key: e.key, ctrlKey: e.ctrlKey, altKey: e.altKey,
+            altGraph: e.getModifierState("AltGraph"), repeat: e.repeat });
   });
 
   const page = {
     state,
     wait,
     takeKey: () => keys.shift(),
+    // A key pressed with no modifier, from a touch key or the text field.
+    pressKey: (code, key, repeat = false) =>
+      press({ code, key, ctrlKey: false, altKey: false, altGraph: false, repeat }),
+    // Typed text: each character as typed, with no key press of its own.
+    type(text) {
+      for (const c of text) press({ code: "", key: c, text: true });
+    },
+    save() {},  // save.js
+    // fn(frame) after each change of the console's picture (not the cursor's).
+    watchFrames: (fn) => frameWatchers.push(fn),
+    glyphs: null,
+    palette: null,
+    setup(glyphs, palette) { page.glyphs = glyphs; page.palette = palette; },
     keyTaken(codes) {
       remember(state.keys, codes);
       state.keysTaken++;
       state.frameAfterKey = null;
     },
-    show(rgba, colours, w, h) {
+    show(rgba, colours, w, h, changed) {
       if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
       state.frame = { width: w, height: h, colours: colours.slice() };
       if (state.firstFrameMs < 0) state.firstFrameMs = performance.now();
-      if (state.keyMs >= 0 && state.keyFrameMs < 0) state.keyFrameMs = performance.now();
-      state.frames++;
+      shown();
+      if (changed) for (const fn of frameWatchers) fn(state.frame);
+    },
+    // Part of the picture alone (the cursor's cells), the rest as it was.
+    showArea(rgba, x, y, w, h) {
+      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+      shown();
     },
     setWaiting(on) {
       if (on) {
@@ -126,6 +161,16 @@ var Module = (() => {
     toggleMute() { muted = !muted; },
     ended(status) { state.ended = true; state.status = status; },
   };
+
+  // The offline copy. A page that was already under an older build's worker
+  // starts again under the new one while nothing has been typed yet.
+  if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
+    const before = navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener("controllerchange", () => {
+      if (before && !state.keysTaken) location.reload();
+    });
+    navigator.serviceWorker.register("sw.js").catch(() => {});
+  }
 
   return {
     page,

@@ -35,15 +35,76 @@ target_link_libraries(gizzard_realtime PUBLIC gizzard_core)
 
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS web/*.cpp)
 add_executable(gizzard-web ${WEB_SOURCES})
+# The run file and its screen check, for the run a link carries.
+target_sources(gizzard-web PRIVATE ${CMAKE_SOURCE_DIR}/runs/run_file.cpp ${CMAKE_SOURCE_DIR}/runs/screen_check.cpp
+                                   ${CMAKE_SOURCE_DIR}/headless/key_script.cpp)
 target_link_libraries(gizzard-web PRIVATE gizzard_realtime)
 set_target_properties(gizzard-web PROPERTIES OUTPUT_NAME gizzard SUFFIX .js)
+# The functions that never reach the page's wait (web/asyncify_remove.txt) are
+# left plain: only the others are made able to unwind and resume.
 target_link_options(gizzard-web PRIVATE
-  -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+  -fexceptions -sASYNCIFY -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify_remove.txt -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sINITIAL_MEMORY=16777216 -sEXPORTED_RUNTIME_METHODS=[]
   -sINCOMING_MODULE_JS_API=[print,printErr,onAbort]
-  $<$<CONFIG:Release>:-O2>)
+  $<$<CONFIG:Release>:-Oz -sMALLOC=emmalloc>)
+set_property(TARGET gizzard-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/asyncify_remove.txt)
 
 # The page itself, next to the script and the module it loads.
-foreach(f index.html page.js)
+set(PAGE_FILES index.html page.css page.js keys.js typing.js layout.js reader.js save.js run_link.js
+               manifest.webmanifest)
+foreach(f ${PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/web/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)
 endforeach()
+
+# Its icons and code page table, made by a tool built for this machine from
+# the program's own sources (one compile per source, so they run in parallel).
+set(PAGE_TOOL_SOURCES web/tools/make_page_files.cpp image/icon.cpp realtime/cp437.cpp)
+file(GLOB PAGE_TOOL_CORE RELATIVE ${CMAKE_SOURCE_DIR} CONFIGURE_DEPENDS console/*.cpp flow/*.cpp games/*.cpp)
+set(PAGE_TOOL_OBJECTS)
+set(PAGE_TOOL_FLAGS -std=c++20 -O1 -Wall -Wextra)
+if(GIZZARD_WERROR)
+  list(APPEND PAGE_TOOL_FLAGS -Werror)
+endif()
+foreach(src ${PAGE_TOOL_SOURCES} ${PAGE_TOOL_CORE} ${GLYPHS_CPP})
+  string(MAKE_C_IDENTIFIER ${src} name)
+  set(obj ${CMAKE_BINARY_DIR}/page_tool/${name}.o)
+  get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+  add_custom_command(
+    OUTPUT ${obj}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/page_tool
+    COMMAND ${GIZZARD_BUILD_CXX} ${PAGE_TOOL_FLAGS} -I${CMAKE_SOURCE_DIR} -MD -MF ${obj}.d -c ${path} -o ${obj}
+    DEPENDS ${path}
+    DEPFILE ${obj}.d
+    COMMENT "Compiling ${src} for the page's build tool"
+    VERBATIM)
+  list(APPEND PAGE_TOOL_OBJECTS ${obj})
+endforeach()
+set(MAKE_PAGE_FILES ${CMAKE_BINARY_DIR}/page_tool/make_page_files)
+add_custom_command(
+  OUTPUT ${MAKE_PAGE_FILES}
+  COMMAND ${GIZZARD_BUILD_CXX} ${PAGE_TOOL_OBJECTS} -lz -o ${MAKE_PAGE_FILES}
+  DEPENDS ${PAGE_TOOL_OBJECTS}
+  COMMENT "Linking the page's build tool"
+  VERBATIM)
+set(PAGE_MADE icon-192.png icon-512.png icon-maskable-512.png icon-180.png code_page.js)
+list(TRANSFORM PAGE_MADE PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE PAGE_MADE_PATHS)
+add_custom_command(
+  OUTPUT ${PAGE_MADE_PATHS}
+  COMMAND ${MAKE_PAGE_FILES} ${CMAKE_BINARY_DIR}
+  DEPENDS ${MAKE_PAGE_FILES}
+  COMMENT "Drawing the page's icons from the title logo"
+  VERBATIM)
+
+# The service worker caches every file of the page under a name stamped with
+# their hash: a new build is a new cache.
+set(PAGE_CACHED ${PAGE_FILES} ${PAGE_MADE} gizzard.js gizzard.wasm)
+list(TRANSFORM PAGE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE PAGE_FILE_PATHS)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} "-DFILES=${PAGE_CACHED}"
+          -DIN=${CMAKE_SOURCE_DIR}/web/sw.js -DOUT=${CMAKE_BINARY_DIR}/sw.js -P ${CMAKE_SOURCE_DIR}/web/stamp.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/stamp.cmake ${PAGE_FILE_PATHS} ${PAGE_MADE_PATHS}
+          gizzard-web $<TARGET_FILE:gizzard-web>
+  COMMENT "Stamping the service worker with this build's hash"
+  VERBATIM)
+add_custom_target(page_files ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)

@@ -3,7 +3,9 @@
 #include "web/web_host.hpp"
 
 #include <algorithm>
+#include <optional>
 
+#include "console/glyphs.hpp"
 #include "console/palette.hpp"
 #include "realtime/key_table.hpp"
 #include "web/page.hpp"
@@ -36,6 +38,8 @@ std::uint32_t rgba_of(std::uint32_t rgb) {
 
 }  // namespace
 
+PagePlatform::PagePlatform() { page::setup(&glyphs[0][0], palette.data()); }
+
 std::int64_t PagePlatform::now_ns() { return page::now_ns(); }
 
 void PagePlatform::wait_until(std::int64_t until_ns) { page::wait(std::max<std::int64_t>(0, until_ns - now_ns())); }
@@ -43,6 +47,11 @@ void PagePlatform::wait_until(std::int64_t until_ns) { page::wait(std::max<std::
 void PagePlatform::take_events(EventSink& sink) {
     page::KeyEvent e;
     while (page::take_key(e)) {
+        if (e.text) {
+            sink.key(rules_.other());  // a keypad key held back was not typing
+            sink.key(rules_.text(e.key));
+            continue;
+        }
         const KeyDown down{usage_of(e.code), letter_of(e.key), e.ctrl && !e.alt_graph, e.alt && !e.alt_graph,
                            e.repeat};
         sink.key(rules_.press(down));
@@ -53,16 +62,35 @@ void PagePlatform::take_events(EventSink& sink) {
     sink.key(rules_.flush());
 }
 
-void PagePlatform::show(const Frame& frame, bool, const CursorState& cursor, std::uint32_t cursor_rgb) {
+void PagePlatform::show(const Frame& frame, bool frame_changed, const CursorState& cursor, std::uint32_t cursor_rgb) {
     const std::size_t n = frame.colours.size();
-    rgba_.resize(n);
-    for (std::size_t i = 0; i < n; ++i) rgba_[i] = rgba_of(palette[frame.colours[i] & 15]);
     const Area under = cursor_area(cursor, frame.width, frame.height, {0, 0, frame.width, frame.height});
-    const std::uint32_t cursor_rgba = rgba_of(cursor_rgb);
-    for (int y = under.y; y < under.y + under.h && y < frame.height; ++y)
-        for (int x = under.x; x < under.x + under.w && x < frame.width; ++x)
-            rgba_[static_cast<std::size_t>(y) * frame.width + x] = cursor_rgba;
-    page::show(rgba_.data(), frame.colours.data(), frame.width, frame.height);
+    const std::uint32_t lit = rgba_of(cursor_rgb);
+    if (frame_changed || rgba_.size() != n) {
+        rgba_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) rgba_[i] = rgba_of(palette[frame.colours[i] & 15]);
+        draw(frame, under, lit, false);
+        page::show(rgba_.data(), frame.colours.data(), frame.width, frame.height, true);
+    } else {
+        // Only the cursor changed: only the cell it left and the one it is on go to the canvas.
+        draw(frame, shown_under_, std::nullopt, true);
+        draw(frame, under, lit, true);
+    }
+    shown_under_ = under;
+}
+
+void PagePlatform::draw(const Frame& frame, const Area& area, std::optional<std::uint32_t> lit, bool put) {
+    const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+    const int x1 = std::min(area.x + area.w, frame.width), y1 = std::min(area.y + area.h, frame.height);
+    if (x1 <= x0 || y1 <= y0) return;
+    cell_.clear();
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * frame.width + x;
+            rgba_[i] = lit ? *lit : rgba_of(palette[frame.colours[i] & 15]);
+            if (put) cell_.push_back(rgba_[i]);
+        }
+    if (put) page::show_area(cell_.data(), x0, y0, x1 - x0, y1 - y0);
 }
 
 void PagePlatform::sound(const Tone& tone, std::int64_t console_now_ns) {

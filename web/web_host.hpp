@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "realtime/geometry.hpp"
 #include "realtime/key_rules.hpp"
 #include "realtime/platform.hpp"
 #include "web/tone_timeline.hpp"
@@ -13,6 +15,7 @@ namespace gz {
 
 class PagePlatform final : public Platform {
 public:
+    PagePlatform();
     std::int64_t now_ns() override;
     void wait_until(std::int64_t until_ns) override;
     void take_events(EventSink& sink) override;
@@ -24,9 +27,15 @@ public:
     void key_taken(const std::string& key) override;
 
 private:
+    // rgba_ in `area` of the frame: its own colours, or `lit` for the cursor;
+    // `put`: that area onto the canvas too.
+    void draw(const Frame& frame, const Area& area, std::optional<std::uint32_t> lit, bool put);
+
     KeyRules rules_;
     ToneTimeline timeline_;
     std::vector<std::uint32_t> rgba_;
+    std::vector<std::uint32_t> cell_;  // the pixels of one area put alone
+    Area shown_under_;                  // the cursor's pixels on the canvas
 };
 
 }  // namespace gz

@@ -10,7 +10,10 @@ must count.
 
 usage: tunes_test.py [--frames N] [--delay MS] [--pulse] path/to/gizzard SCENE...
   SCENE: win, loss (the piano's tunes), farewell (its bells and "c f"),
-         mute (F10 silences the bells of a wrong word, F10 again brings them back)
+         mute (F10 silences the bells of a wrong word, F10 again brings them back),
+         quiet (with --pulse: at the prompt the sound device closes once
+         nothing has sounded for a while, and a wrong word's ten bells open it
+         again, whole and soon after the Enter key)
   --delay MS  the disk driver's wait per buffer (SDL_DISKAUDIODELAY): a slower
               or faster device than the wall clock"""
 
@@ -31,6 +34,10 @@ GREEN = 0x00AA00
 TOLERANCE_S = 0.003
 TUNES = {"win": tune_hz("c f a f a d"), "loss": tune_hz("d f d f"), "farewell": tune_hz("c f")}
 REAL_TIME = 0.02  # how far real time may stray from console time through PulseAudio
+CLOSED_WITHIN_S = 5  # the device closes once it has played nothing for a second
+# From the Enter key to the first bell heard, with the device opened again:
+# its start, one device buffer and a margin of lead, and the server's latency.
+REOPENED_BELL_S = 0.25
 
 
 # Console time from the main menu's "3" to the farewell's prompt: its 18
@@ -135,6 +142,33 @@ def word(wid, text, then, what):
     return check(shot_when(wid, then, 15) is not None, what)
 
 
+def streams(env):
+    """How many sound streams play into the private PulseAudio server."""
+    out = subprocess.run(["pactl", "list", "short", "sink-inputs"], env=env, capture_output=True, text=True).stdout
+    return len(out.splitlines())
+
+
+def quiet_word(wid, heard, env, timeline):
+    """At the prompt, silent: the program's sound stream goes once nothing
+    has sounded for a while; then a wrong word, whose bells bring it back.
+    Notes when the Enter key was pressed and when each sample was heard."""
+    deadline = time.monotonic() + CLOSED_WITHIN_S
+    while streams(env) > 0 and time.monotonic() < deadline:
+        time.sleep(0.05)
+    if not check(streams(env) == 0, f"silent at the prompt, the sound device closes within {CLOSED_WITHIN_S} s"):
+        return False
+    run(["xdotool", "type", "--delay", "30", "x"])
+    if not check(shot_when(wid, lambda s: typed_count(s) == 1, 5) is not None, "'x' is typed"):
+        return False
+    writes = Writes(heard)
+    timeline["enter"] = time.monotonic()
+    key("Return")
+    shown = shot_when(wid, new_prompt, 15)
+    writes.stop()
+    timeline["quiet_writes"] = writes
+    return check(shown is not None, "a wrong word after the silence: ten bells and a new prompt")
+
+
 def drive(binary, tmp, scenes, env, timeline, heard):
     p, wid = start(binary, tmp, env, at_menu=False)
     try:
@@ -151,8 +185,10 @@ def drive(binary, tmp, scenes, env, timeline, heard):
                     return None
             if not press_once(wid, "6", menu_drawn, "back to the main menu"):
                 return None
-        if "farewell" in scenes or "mute" in scenes:
+        if "farewell" in scenes or "mute" in scenes or "quiet" in scenes:
             if not at_prompt(wid, heard or p.audio, timeline):
+                return None
+            if "quiet" in scenes and not quiet_word(wid, p.audio if heard is None else heard, env, timeline):
                 return None
             if "mute" in scenes:
                 key("F10")
@@ -224,8 +260,8 @@ def analyse(path, scenes, timeline, pulse):
     marked = silences(runs)
     bells = [(r, g) for r, g in marked if is_bell(r)]
     notes = [(r, g) for r, g in marked if not is_bell(r)]
-    tunes = [s for s in ("win", "loss") if s in scenes] + (["farewell"] if "farewell" in scenes or "mute" in scenes
-                                                          else [])
+    words = "farewell" in scenes or "mute" in scenes or "quiet" in scenes
+    tunes = [s for s in ("win", "loss") if s in scenes] + (["farewell"] if words else [])
     want_notes = sum(len(TUNES[t]) for t in tunes)
     if not check(len(notes) == want_notes, f"{want_notes} notes were recorded (got {len(notes)})"):
         return
@@ -234,13 +270,14 @@ def analyse(path, scenes, timeline, pulse):
         n = len(TUNES[t])
         check_tune(t, notes[at:at + n], notes[at + n - 1][1])
         at += n
-    if "farewell" in scenes or "mute" in scenes:
-        want_bells = 18 + (10 if "mute" in scenes else 0)
+    if words:
+        wrong_words = [s for s in ("quiet", "mute") if s in scenes]
+        want_bells = 18 + 10 * len(wrong_words)
         check(len(bells) == want_bells, f"{want_bells} bells were recorded (got {len(bells)})")
         lengths = [r[1] / RATE for r, _ in bells]
         check(all(abs(x - BELL_S) <= TOLERANCE_S for x in lengths), f"every bell sounds {BELL_S * 1000:.0f} ms ± 3")
         # Bells in a row, six to each scolding line and ten to a wrong word.
-        runs_of = [6, 6, 6] + ([10] if "mute" in scenes else [])
+        runs_of = [6, 6, 6] + [10] * len(wrong_words)
         gaps, at = [], 0
         for n in runs_of:
             gaps += [g for _, g in bells[at:at + n - 1]]
@@ -263,10 +300,19 @@ def analyse(path, scenes, timeline, pulse):
                   "allowed -0.15 to +0.40 s)")
         if pulse and len(bells) >= 18:
             real_time(bells, timeline)
-        if "mute" in scenes and len(bells) == 28:
+        quiet_writes = timeline.get("quiet_writes")
+        if quiet_writes and len(bells) >= 28:
+            # The device opened again for the first of the ten bells: it is
+            # whole (checked above with the others) and heard soon after Enter.
+            heard_at = quiet_writes.written_at(bells[18][0][0])
+            late = None if heard_at is None else heard_at - timeline["enter"]
+            check(late is not None and late <= REOPENED_BELL_S,
+                  "after the silence, the first bell is heard "
+                  f"{'never' if late is None else f'{late:.3f} s'} after Enter (at most {REOPENED_BELL_S} s)")
+        if "mute" in scenes and len(bells) == want_bells:
             # The ten muted bells still took their time: 2.5 s between the
             # last scolding bell and the first audible bell of the second word.
-            quiet = bells[17][1]
+            quiet = bells[want_bells - 11][1]
             check(quiet is not None and quiet >= 2.5, f"muted bells keep their time (a silence of {quiet:.2f} s)")
 
 
@@ -298,7 +344,7 @@ def main():
     ap.add_argument("--delay", type=int)
     ap.add_argument("--pulse", action="store_true")
     ap.add_argument("binary")
-    ap.add_argument("scenes", nargs="+", choices=["win", "loss", "farewell", "mute"])
+    ap.add_argument("scenes", nargs="+", choices=["win", "loss", "farewell", "mute", "quiet"])
     args = ap.parse_args()
     binary = os.path.abspath(args.binary)
     print(f"device buffer {args.frames} frames, "

@@ -6,6 +6,7 @@ import functools
 import http.server
 import json
 import os
+import select
 import shutil
 import subprocess
 import tempfile
@@ -14,20 +15,29 @@ import time
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """What `python3 -m http.server` does, without a line per request."""
+    """What `python3 -m http.server` does, without a line per request; while
+    the server is offline it drops every connection unanswered."""
+
+    def handle(self):
+        if not self.server.offline:
+            super().handle()
 
     def log_message(self, *args):
         pass
 
 
 class Server:
-    """Serves `folder` on 127.0.0.1 at a free port."""
+    """Serves `folder` on 127.0.0.1 at a free port; `offline` True drops every request."""
 
     def __init__(self, folder):
         handler = functools.partial(QuietHandler, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd.offline = False
         self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def set_offline(self, offline):
+        self.httpd.offline = offline
 
     def close(self):
         self.httpd.shutdown()
@@ -40,6 +50,9 @@ def find_chromium():
         if path:
             return path
     return None
+
+
+REPLY_S = 60  # the longest Chromium may take to answer one command
 
 
 class Browser:
@@ -72,8 +85,10 @@ class Browser:
         page = next(t for t in targets if t["type"] == "page")
         self.session = self.call("Target.attachToTarget", targetId=page["targetId"], flatten=True)["sessionId"]
 
-    def _read_message(self):
+    def _read_message(self, deadline, method=""):
         while b"\0" not in self.buffer:
+            if not select.select([self.from_browser], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                raise TimeoutError("Chromium did not answer %s within %d s" % (method, REPLY_S))
             chunk = os.read(self.from_browser, 65536)
             if not chunk:
                 raise RuntimeError("Chromium closed its DevTools pipe")
@@ -88,8 +103,9 @@ class Browser:
         if self.session and not browser:
             message["sessionId"] = self.session
         os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + REPLY_S
         while True:
-            reply = self._read_message()
+            reply = self._read_message(deadline, method)
             if reply.get("id") == self.next_id:
                 if "error" in reply:
                     raise RuntimeError("%s: %s" % (method, reply["error"]))
@@ -110,8 +126,9 @@ class Browser:
             chunks.append(json.dumps(message).encode() + b"\0")
         os.write(self.to_browser, b"".join(chunks))
         waiting = set(range(first, self.next_id + 1))
+        deadline = time.monotonic() + REPLY_S
         while waiting:
-            reply = self._read_message()
+            reply = self._read_message(deadline, method)
             if reply.get("id") in waiting:
                 waiting.discard(reply["id"])
                 if "error" in reply:
@@ -154,7 +171,7 @@ class Browser:
     def close(self):
         try:
             self.call("Browser.close", browser=True)
-        except (RuntimeError, OSError):
+        except (RuntimeError, OSError, TimeoutError):
             pass
         try:
             self.proc.wait(timeout=10)
@@ -237,4 +254,35 @@ def hold(browser, event, seconds, every=0.033):
         n += 1
     time.sleep(max(0.0, start + seconds - time.monotonic()))
     browser.call("Input.dispatchKeyEvent", **key_up(event))
+    return time.monotonic()
+
+
+# --- touch ---
+
+def centre(browser, selector):
+    """The middle of the element that `selector` finds, in CSS pixels."""
+    return browser.evaluate("(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(selector))
+
+
+def touch_start(browser, selector):
+    x, y = centre(browser, selector)
+    browser.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+
+
+def touch_end(browser):
+    browser.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def tap(browser, selector):
+    touch_start(browser, selector)
+    touch_end(browser)
+
+
+def touch_hold(browser, selector, seconds):
+    """A finger on the element for `seconds`; returns the monotonic time it is lifted."""
+    start = time.monotonic()
+    touch_start(browser, selector)
+    time.sleep(max(0.0, start + seconds - time.monotonic()))
+    touch_end(browser)
     return time.monotonic()

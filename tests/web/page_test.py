@@ -280,22 +280,22 @@ def next_wait(b, waits, timeout):
     return time.monotonic()
 
 
-def action_s(page, b, event):
+def action_s(page, b, press):
     """How long one press keeps the walker busy: from the press to its next wait."""
     waits = page.state("waits")
     start = time.monotonic()
-    devtools.press(b, event)
+    press()
     return next_wait(b, waits, 30) - start
 
 
-def held(page, b, event, seconds, what):
-    """The key held down, repeating every 33 ms: repeats that come while the
-    program waits are taken, the others let go, so after the keyup the
-    program waits again once the action under way has ended, and stays
-    waiting."""
-    action = action_s(page, b, event)
+def held(page, b, press, hold, seconds, what):
+    """The key held down (hold(seconds) returns the monotonic time of its
+    release), repeating: repeats that come while the program waits are
+    taken, the others let go, so after the release the program waits again
+    once the action under way has ended, and stays waiting."""
+    action = action_s(page, b, press)
     taken, waits = page.state("keysTaken"), page.state("waits")
-    released = devtools.hold(b, event, seconds)
+    released = hold(seconds)
     try:
         at = next_wait(b, waits, 30)
     except TimeoutError:
@@ -318,10 +318,15 @@ def held(page, b, event, seconds, what):
           "%s let go: no key comes after the keyup, and the program keeps waiting" % what)
 
 
+def held_key(page, b, event, seconds, what):
+    """A keyboard key held, repeating every 33 ms."""
+    held(page, b, lambda: devtools.press(b, event), lambda s: devtools.hold(b, event, s), seconds, what)
+
+
 def held_keys(b, url):
     page = walk(b, url)
-    held(page, b, devtools.char_event("s"), 0.9, "S (shrug)")
-    held(page, b, devtools.key_event("8", "Numpad8", "8", vk=104), 2.0, "keypad 8 (a step up)")
+    held_key(page, b, devtools.char_event("s"), 0.9, "S (shrug)")
+    held_key(page, b, devtools.key_event("8", "Numpad8", "8", vk=104), 2.0, "keypad 8 (a step up)")
 
 
 def full_queue(b, url):
@@ -344,34 +349,40 @@ def full_queue(b, url):
           "the keys that did not fit ring one bell of %g Hz, %g s (got %s)" % (tones.BELL_HZ, tones.BELL_S, bells))
 
 
-def main():
+def missing(folder):
+    """None when Chromium and the built page are there, else the exit status
+    that says what is missing: 77 (skipped), or 1 with --required."""
+    gone = [what for what, there in (("chromium", devtools.find_chromium()),
+                                     (folder + "/index.html", os.path.exists(folder + "/index.html")),
+                                     (folder + "/gizzard.wasm", os.path.exists(folder + "/gizzard.wasm")))
+            if not there]
+    if not gone:
+        return None
+    print("%s: missing %s (./dev.sh web builds the page)"
+          % ("FAIL" if "--required" in sys.argv else "SKIP", ", ".join(gone)))
+    return 1 if "--required" in sys.argv else 77
+
+
+def run(body, doc, domains=("Runtime", "Log", "Page"), served=None):
+    """What each page test's main does: reads PAGE_DIR GIZZARD_RENDER
+    [--required], serves the page (or the folder that served(PAGE_DIR)
+    makes) on 127.0.0.1 to a headless Chromium, runs body(browser, server,
+    url, render), checks that the page reported no error, and returns the
+    exit status after the closing line."""
     args = [a for a in sys.argv[1:] if a != "--required"]
     if len(args) != 2:
-        print(__doc__, file=sys.stderr)
+        print(doc, file=sys.stderr)
         return 2
     folder, render = args
-    chromium = devtools.find_chromium()
-    missing = [what for what, there in (("chromium", chromium),
-                                        (folder + "/index.html", os.path.exists(folder + "/index.html")),
-                                        (folder + "/gizzard.wasm", os.path.exists(folder + "/gizzard.wasm")))
-               if not there]
-    if missing:
-        print("%s: missing %s (./dev.sh web builds the page)"
-              % ("FAIL" if "--required" in sys.argv else "SKIP", ", ".join(missing)))
-        return 1 if "--required" in sys.argv else 77
-    server = devtools.Server(folder)
-    browser = devtools.Browser(chromium)
+    skip = missing(folder)
+    if skip is not None:
+        return skip
+    server = devtools.Server(served(folder) if served else folder)
+    browser = devtools.Browser(devtools.find_chromium())
     try:
-        for domain in ("Runtime", "Log", "Page"):
+        for domain in domains:
             browser.call(domain + ".enable")
-        url = server.url + "index.html"
-        title_menu_and_keys(browser, url, render)
-        held_keys(browser, url)
-        full_queue(browser, url)
-        for name, script in pictures():
-            page = picture_run(browser, url, render, name, script)
-            if name == "farewell":
-                farewell_end(page, browser)
+        body(browser, server, server.url + "index.html", render)
         errors = browser.errors()
         check(not errors, "no error in the page's console %s" % (errors or ""))
     except (TimeoutError, RuntimeError) as e:
@@ -383,5 +394,15 @@ def main():
     return 1 if failures else 0
 
 
+def everything(browser, server, url, render):
+    title_menu_and_keys(browser, url, render)
+    held_keys(browser, url)
+    full_queue(browser, url)
+    for name, script in pictures():
+        page = picture_run(browser, url, render, name, script)
+        if name == "farewell":
+            farewell_end(page, browser)
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run(everything, __doc__))
