@@ -126,7 +126,7 @@
     run.frames.push(frameHash());
     if (replayed && ++run.replayed === run.keys) run.link = "played";
   };
-  page.runPlaying = (keys) => { run.link = "playing"; run.keys = keys; };
+  page.runPlaying = (keys) => { run.link = keys ? "playing" : "played"; run.keys = keys; };
   page.runFault = (line, reason, restart) => {
     const text = "line " + line + ": " + reason;
     if (!restart) {

@@ -23,6 +23,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import devtools  # noqa: E402
 import page_test  # noqa: E402
+from offline_test import settled  # noqa: E402
 from page_test import STATE, check  # noqa: E402
 
 RUN = STATE + ".run"
@@ -49,26 +50,11 @@ def key_fields(lines):
     return [line.split()[1:] for line in lines[1:]]
 
 
-def until(b, expression, timeout=30):
-    """Like Browser.until, through a page that may start again meanwhile."""
-    end = time.monotonic() + timeout
-    while True:
-        try:
-            value = b.evaluate(expression)
-            if value:
-                return value
-        except RuntimeError:
-            pass  # the page was replaced while it was asked
-        if time.monotonic() > end:
-            raise TimeoutError("still false after %.0f s: %s" % (timeout, expression))
-        time.sleep(0.02)
-
-
 def open_link(b, link):
     """A fresh page at `link`, once the program has begun to wait."""
     b.call("Page.navigate", url="about:blank")
     b.call("Page.navigate", url=link)
-    until(b, "typeof Module == 'object' && %s.waits > 0" % STATE, 60)
+    settled(b, "typeof Module == 'object' && %s.waits > 0" % STATE, 60)
 
 
 def click(b, selector):
@@ -105,9 +91,9 @@ def record(b, url):
     return lines, frames, page.frame("frame"), link
 
 
-def replay(b, link, keys):
-    """Opens `link` and waits for its `keys` keys to be played; the run the
-    replaying page recorded and the pictures shown at its keys."""
+def replay(b, link):
+    """Opens `link` and waits for all its keys to be played; the run the
+    replaying page recorded, the pictures shown at its keys and any fault."""
     open_link(b, link)
     b.until("%s.link == 'played' || %s.fault" % (RUN, RUN), 60)
     return b.evaluate(RUN + ".lines"), b.evaluate(RUN + ".frames"), b.evaluate(RUN + ".fault")
@@ -123,7 +109,7 @@ def round_trip(b, url, render):
     print("note the link for %s + Enter is %d characters (its run file %d bytes)"
           % (ROUTE, len(link), len(text)), flush=True)
 
-    got, got_frames, fault = replay(b, link, len(lines) - 1)
+    got, got_frames, fault = replay(b, link)
     b.until(STATE + ".ended", 30)
     check(not fault and key_fields(got) == key_fields(lines),
           "replayed: the same keys with the same screen checks %s" % (fault or ""))
@@ -132,7 +118,7 @@ def round_trip(b, url, render):
     check(end == last and b.evaluate(STATE + ".status") == 0, "replayed: the same last picture, and the end")
 
     short = lines[:4]
-    got, got_frames, fault = replay(b, plain_link(url, "".join(short)), 3)
+    got, got_frames, fault = replay(b, plain_link(url, "".join(short)))
     check(not fault and key_fields(got) == key_fields(short) and got_frames == frames[:3]
           and b.evaluate(STATE + ".screen") == "ProBaseball",
           "a plain link (#run=t.) plays its keys to the ball field %s" % (fault or ""))
@@ -172,7 +158,7 @@ def bad(b, url, render):
     for fragment, reason in bad_links():
         open_link(b, url + fragment)
         try:
-            until(b, "%s.fault && %s.screen == 'Title' && %s.waiting" % (RUN, STATE, STATE), 30)
+            settled(b, "%s.fault && %s.screen == 'Title' && %s.waiting" % (RUN, STATE, STATE), 30)
         except TimeoutError:
             check(False, "%s: a fault and the title (fault %r)" % (fragment[:40], b.evaluate(RUN + ".fault")))
             continue
