@@ -68,16 +68,17 @@ void Console::reset_screen() {
     touch();
 }
 
-// Field by field: copying whole three-byte cells costs a checked memcpy each
-// under the address sanitizer.
+// One cell field by field, then copies that double the blanked run: a
+// checked copy per doubling under the address sanitizer, not one per cell.
 void Console::blank_cells(std::size_t from, std::size_t to) {
-    const auto fg = static_cast<std::uint8_t>(fg_);
-    const auto bg = static_cast<std::uint8_t>(bg_);
-    for (std::size_t i = from; i < to; ++i) {
-        cells_[i].ch = ' ';
-        cells_[i].fg = fg;
-        cells_[i].bg = bg;
-    }
+    if (from >= to) return;
+    Cell* const first = cells_.data() + from;
+    first->ch = ' ';
+    first->fg = static_cast<std::uint8_t>(fg_);
+    first->bg = static_cast<std::uint8_t>(bg_);
+    const std::size_t count = to - from;
+    for (std::size_t done = 1; done < count; done *= 2)
+        std::memcpy(first + done, first, std::min(done, count - done) * sizeof(Cell));
 }
 
 void Console::clear_screen() {

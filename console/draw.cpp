@@ -34,6 +34,39 @@ Steps offsets_on_screen(int centre, long long last, int size) {
 
 long long ceil_div(long long p, long long q) { return (p + q - 1) / q; }  // p >= 0, q > 0
 
+// The widest screen is 640 pixels: a circle that fits on it reaches no further.
+constexpr int max_fitting_radius = 319;
+
+// A circle that fits on the screen, by index and without marks: the samples
+// by columns, then those by rows that are not column samples too (row dy
+// meets column w on the same four pixels when column w reaches dy). Returns
+// the pixels lit, each counted once.
+long fitting_circle(std::uint8_t* screen, int width, Point centre, int rx, double ry, std::uint8_t colour) {
+    int heights[max_fitting_radius + 1];
+    long lit = 0;
+    auto quad = [&](int dx, int dy) __attribute__((always_inline)) {
+        const long long below = static_cast<long long>(centre.y + dy) * width + centre.x;
+        const long long above = static_cast<long long>(centre.y - dy) * width + centre.x;
+        screen[below + dx] = colour;
+        screen[below - dx] = colour;
+        screen[above + dx] = colour;
+        screen[above - dx] = colour;
+        lit += (dx == 0 ? 1 : 2) * (dy == 0 ? 1 : 2);
+    };
+    for (int dx = 0; dx <= rx; ++dx) {
+        const double t = static_cast<double>(dx) / rx;
+        heights[dx] = whole(ry * std::sqrt(std::max(0.0, 1 - t * t)));
+        quad(dx, heights[dx]);
+    }
+    if (ry > 0)
+        for (int dy = 0; dy <= static_cast<int>(ry); ++dy) {
+            const double t = static_cast<double>(dy) / ry;
+            const int w = whole(rx * std::sqrt(std::max(0.0, 1 - t * t)));
+            if (heights[w] != dy) quad(w, dy);
+        }
+    return lit;
+}
+
 }  // namespace
 
 void Console::put_pixel(int x, int y, int colour) {
@@ -173,8 +206,13 @@ void Console::draw_circle(double x, double y, double radius, double colour) {
         put_pixel(cx + dx, cy - dy, c);
         put_pixel(cx - dx, cy - dy, c);
     };
+    // No offset goes past rx across or whole(ry) down.
+    const int reach_x = static_cast<int>(rx), reach_y = whole(ry);
     if (rx == 0) {
         put_pixel(cx, cy, c);
+    } else if (reach_x <= max_fitting_radius && cx - reach_x >= 0 && cx + reach_x < width_ && cy - reach_y >= 0 &&
+               cy + reach_y < height_) {
+        pending_pixels_ += fitting_circle(pixels_.data(), width_, {cx, cy}, reach_x, ry, static_cast<std::uint8_t>(c));
     } else {
         // Sampled by columns and by rows: together they leave no gap a fill can
         // pass. Only the columns and rows that are on the screen are sampled.

@@ -58,10 +58,13 @@ void Console::write_cell(int row, int column, std::uint8_t ch) {
     const Glyph& g = glyphs[ch];
     const int x0 = (column - 1) * 8;
     const int y0 = (row - 1) * 8;
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            pixels_[static_cast<std::size_t>(y0 + r) * width_ + x0 + c] =
-                static_cast<std::uint8_t>((g[r] & (0x80 >> c)) ? fg_ : 0);
+    const auto on = static_cast<std::uint8_t>(fg_);
+    // Row by row: one checked copy of eight pixels under the address sanitizer.
+    for (int r = 0; r < 8; ++r) {
+        std::uint8_t row[8];
+        for (int c = 0; c < 8; ++c) row[c] = (g[r] & (0x80 >> c)) ? on : 0;
+        std::memcpy(&pixels_[static_cast<std::size_t>(y0 + r) * width_ + x0], row, sizeof row);
+    }
 }
 
 void Console::scroll() {

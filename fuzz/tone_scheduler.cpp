@@ -24,8 +24,9 @@ constexpr std::int64_t ms = 1'000'000;
 struct Listener {
     std::vector<long> runs;
     long current = 0;
-    // Left out of coverage tracing, which would cost a call per sample.
-    __attribute__((no_sanitize("coverage"))) void hear(const std::vector<std::int16_t>& samples) {
+    // Left out of coverage tracing, which would cost a call per sample; kept
+    // out of line, as inlined into its traced caller it would be traced.
+    __attribute__((no_sanitize("coverage"), noinline)) void hear(const std::vector<std::int16_t>& samples) {
         for (std::int16_t s : samples) {
             check(std::abs(s) <= gz::ToneScheduler::amplitude, "sample out of range");
             if (s != 0) {

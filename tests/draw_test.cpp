@@ -217,6 +217,39 @@ TEST(DrawingTime, OffTheScreenOnlyTheVisiblePixelsCost) {
     }
 }
 
+// A circle that just fits on the screen, moved one pixel each way: where it
+// crosses an edge it lights the moved pixels that are still on the screen,
+// and it costs what it lights.
+TEST(Circle, OneThatFitsAndOneClippedLightTheSamePixels) {
+    struct Case {
+        int mode, x, y, radius;  // touching the screen's edges at a corner
+    };
+    // mode 7: 119 * 213/256 = 99.0; mode 8: 7 * 107/256 = 2.9, 1 * 107/256 = 0.4
+    const Case cases[] = {{7, 119, 99, 119}, {7, 200, 100, 119}, {8, 7, 3, 7}, {8, 632, 196, 7}, {8, 1, 0, 1}};
+    for (const Case& c : cases) {
+        TestConsole fits;
+        fits.con.set_mode(c.mode);
+        fits.con.draw_circle(c.x, c.y, c.radius, 14);
+        const auto whole_circle = lit_pixels(fits.con);
+        ASSERT_EQ(whole_circle.count({c.x + c.radius, c.y}), 1u) << c.mode << " r" << c.radius;
+        ASSERT_EQ(whole_circle.count({c.x - c.radius, c.y}), 1u);
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            TestConsole moved;
+            moved.con.set_mode(c.mode);
+            const std::int64_t before = moved.con.clock().now_ns();
+            moved.con.draw_circle(c.x + dx, c.y + dy, c.radius, 14);
+            std::set<std::pair<int, int>> expected;
+            for (const auto& [x, y] : whole_circle)
+                if (x + dx >= 0 && x + dx < moved.con.width() && y + dy >= 0 && y + dy < moved.con.height())
+                    expected.insert({x + dx, y + dy});
+            const auto lit = lit_pixels(moved.con);
+            EXPECT_EQ(lit, expected) << c.mode << " r" << c.radius << " moved " << dx << "," << dy;
+            EXPECT_EQ(moved.con.clock().now_ns() - before,
+                      cost::draw_call_ns + static_cast<long>(lit.size()) * cost::pixel_ns);
+        }
+    }
+}
+
 // Consoles one after another, as a test bench makes them: each one counts
 // every pixel its own calls write, whatever the consoles before it drew. Each
 // console draws one row, in the next colour, so that what an earlier console
