@@ -1,6 +1,8 @@
 // Turns the console's memory into the picture the user sees.
 #include "console/frame.hpp"
 
+#include <algorithm>
+
 #include "console/console.hpp"
 #include "console/glyphs.hpp"
 
@@ -13,13 +15,13 @@ void make_frame(const Console& con, Frame& out) {
         out.colours.resize(static_cast<std::size_t>(out.width) * out.height);
         const auto& px = con.pixels();
         const std::uint8_t zero = static_cast<std::uint8_t>(con.background());
-        for (std::size_t i = 0; i < px.size(); ++i) {
-            const std::uint8_t v = px[i];
-            if (con.mode() == 2)
-                out.colours[i] = v ? 15 : 0;
-            else
-                out.colours[i] = v ? v : zero;
-        }
+        // Two plain loops, so that each runs many pixels at a time.
+        if (con.mode() == 2)
+            std::transform(px.begin(), px.end(), out.colours.begin(),
+                           [](std::uint8_t v) { return static_cast<std::uint8_t>(v ? 15 : 0); });
+        else
+            std::transform(px.begin(), px.end(), out.colours.begin(),
+                           [zero](std::uint8_t v) { return v ? v : zero; });
         return;
     }
     out.width = con.columns() * 8;

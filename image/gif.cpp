@@ -75,8 +75,8 @@ void Animator::take(const Console& con, std::int64_t slot_ns) {
         for (int y = 0; y < shown_.height; ++y) {
             const auto row = static_cast<std::ptrdiff_t>(y) * shown_.width;
             const auto a = shown_.colours.begin() + row, b = source_.colours.begin() + row;
+            if (std::equal(a, a + shown_.width, b)) continue;
             const auto first = std::mismatch(a, a + shown_.width, b).first;
-            if (first == a + shown_.width) continue;
             int last = shown_.width - 1;
             while (a[last] == b[last]) --last;
             x1 = std::min(x1, static_cast<int>(first - a));

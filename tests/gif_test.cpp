@@ -1,6 +1,6 @@
 // Animated GIFs: frames only where the picture changed, at most one per
 // 20 ms of console time, the changed box alone, delays that add up to the
-// console time, and giflib reading back what was written.
+// console time, and giflib reading back what was written, whatever the box.
 #include <gtest/gtest.h>
 #include <gif_lib.h>
 
@@ -168,6 +168,41 @@ TEST(Gif, TheFileReadsBackAsTheSamePicturesInTheConsoleColours) {
     EXPECT_FALSE(same_pictures(made, other, difference));
     other.boxes.pop_back();
     EXPECT_FALSE(same_pictures(made, other, difference));
+    std::remove(path.c_str());
+}
+
+// Boxes that take the coder through its corners: a table that fills many
+// times over (noise), runs longer than any code (one colour, all unchanged),
+// runs cut by a full table, and a single pixel.
+TEST(Gif, EveryKindOfBoxReadsBackPixelForPixel) {
+    Animation a{640, 480, {}};
+    std::uint32_t seed = 12345;
+    const auto noise = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        const std::uint8_t c = static_cast<std::uint8_t>((seed >> 16) % 17);
+        return c == 16 ? GifBox::unchanged : c;
+    };
+    const auto add = [&a](int w, int h, auto colour) {
+        GifBox box{0, 0, w, h, {}, 2};
+        for (int i = 0; i < w * h; ++i) box.colours.push_back(colour(i));
+        a.boxes.push_back(std::move(box));
+    };
+    add(640, 480, [](int) { return std::uint8_t{0}; });
+    add(640, 480, [](int) { return GifBox::unchanged; });
+    add(300, 200, [&noise](int) { return noise(); });
+    // Noise with runs of every length from 1 to 4000 between.
+    add(640, 480, [&noise](int i) {
+        return (i / 997) % 2 ? std::uint8_t{7} : (i % 4001 < i / 160 ? std::uint8_t{9} : noise());
+    });
+    add(640, 480, [](int i) { return static_cast<std::uint8_t>(i / 2 % 3 ? 15 : i / 1000 % 16); });
+    add(1, 1, [](int) { return std::uint8_t{3}; });
+    const std::string path = temp_path("corners.gif");
+    std::string error;
+    ASSERT_TRUE(write_gif(path, a, error)) << error;
+    Animation back;
+    ASSERT_TRUE(read_gif(path, back, error)) << error;
+    ASSERT_EQ(back.boxes.size(), a.boxes.size());
+    for (std::size_t i = 0; i < a.boxes.size(); ++i) EXPECT_EQ(back.boxes[i].colours, a.boxes[i].colours) << i;
     std::remove(path.c_str());
 }
 
