@@ -22,6 +22,7 @@ import argparse
 import gzip
 import os
 import platform
+import re
 import statistics
 import subprocess
 import sys
@@ -34,6 +35,17 @@ import devtools  # noqa: E402
 
 TICK = os.sysconf("SC_CLK_TCK")
 FILES = ("index.html", "page.js", "gizzard.js", "gizzard.wasm")
+
+
+def page_files(page):
+    """Every file of the page: the list its service worker caches, and the
+    worker itself; the four above for a page built without one."""
+    try:
+        with open(os.path.join(page, "sw.js")) as f:
+            found = re.search(r'const FILES = "([^"]*)"', f.read())
+    except OSError:
+        found = None
+    return found.group(1).split() + ["sw.js"] if found else list(FILES)
 
 
 def cpu_seconds(pids):
@@ -111,7 +123,7 @@ def gzipped(data):
 
 def size_rows(page):
     rows = []
-    for name in FILES:
+    for name in page_files(page):
         path = os.path.join(page, name)
         with open(path, "rb") as f:
             data = f.read()
