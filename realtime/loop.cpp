@@ -27,8 +27,18 @@ void RealtimeLoop::service(Console& con, std::int64_t c) {
     const std::int64_t real = platform_.now_ns();
     if (!started_) {
         started_ = true;
-        pacer_.rebase(c, real);
+        const std::int64_t from = platform_.started_ns().value_or(real) + c;
+        pacer_.rebase(c, std::clamp(from, real - Pacer::head_start_ns, real));
+        catching_up_ = pacer_.ahead(c, real) < 0;
         last_pump_ = real;
+    }
+    // Through what it did before the platform could show it, the console
+    // goes as fast as it can: no frame, no wait, no events. The step that
+    // catches up may be inside one of its operations: the first frame is of
+    // the step after it.
+    if (catching_up_) {
+        catching_up_ = pacer_.ahead(c, real) < 0;
+        return;
     }
     follow_sound(real);
     const bool idle = con.idle_polls() >= Console::waiting_polls;
@@ -65,12 +75,17 @@ bool RealtimeLoop::wait(Console& con, std::int64_t c, bool idle) {
     bool key_came = false;
     for (;;) {
         const std::int64_t real = platform_.now_ns();
-        maybe_show(con, real);
+        const bool showed = maybe_show(con, real);
         publish_waiting(con, real);
         follow_sound(real);
         const std::int64_t ahead = pacer_.ahead(c, real);
         if (ahead <= 0) break;
-        platform_.wait_until(std::min({real + ahead, next_show_ns(con, real), real + longest_wait_ns}));
+        const std::int64_t show_at = next_show_ns(con, real);
+        // While the program only polls, real time need not catch up exactly:
+        // it goes on from the last frame due before then (a cursor blink)
+        // rather than waking once more just to let it poll.
+        if (idle && showed && show_at != never && show_at > real + ahead) break;
+        platform_.wait_until(std::min({real + ahead, show_at, real + longest_wait_ns}));
         if (take_events() && idle) {
             // Nothing but polling has happened since the console ran ahead:
             // let the key take effect now rather than when real time catches up.
@@ -134,6 +149,10 @@ void RealtimeLoop::key(const KeyResult& r) {
 }
 
 void RealtimeLoop::sound(const Tone& tone) {
+    if (catching_up_ && console_) {
+        catching_up_ = false;  // what is heard is not hurried
+        pacer_.rebase(console_->clock().now_ns(), platform_.now_ns());
+    }
     inlet_.speaker(tone);
     probe_.sounded();
     platform_.sound(tone, console_ ? console_->clock().now_ns() : tone.start_ns);
@@ -154,8 +173,10 @@ std::int64_t RealtimeLoop::next_show_ns(const Console& con, std::int64_t real) c
     return std::max(at, real);
 }
 
-void RealtimeLoop::maybe_show(Console& con, std::int64_t real) {
-    if (real - last_show_ >= frame_ns && changed(con, real)) show(con, real);
+bool RealtimeLoop::maybe_show(Console& con, std::int64_t real) {
+    if (real - last_show_ < frame_ns || !changed(con, real)) return false;
+    show(con, real);
+    return true;
 }
 
 void RealtimeLoop::show(Console& con, std::int64_t real) {

@@ -58,7 +58,7 @@ private:
     bool take_events();
     bool changed(const Console& con, std::int64_t real) const;
     std::int64_t next_show_ns(const Console& con, std::int64_t real) const;
-    void maybe_show(Console& con, std::int64_t real);
+    bool maybe_show(Console& con, std::int64_t real);
     void show(Console& con, std::int64_t real);
     void publish_waiting(const Console& con, std::int64_t real);
     void play_script(Console& con);
@@ -70,6 +70,7 @@ private:
     [[no_unique_address]] LatencyProbe probe_;
     Frame frame_;
     bool started_ = false;
+    bool catching_up_ = false;
     bool redraw_ = true;
     bool delivered_ = false;  // keys went to the console since take_events began
     int fullscreen_toggles_ = 0;

@@ -18,6 +18,10 @@ public:
     static constexpr std::int64_t idle_slack_ns = 1'000'000'000;
     // Further behind than this, the mapping moves up to the present.
     static constexpr std::int64_t behind_limit_ns = 20'000'000;
+    // How much of its time the console may have spent before its window could
+    // show anything (counted from the program's start): only the screen's
+    // first clearing, never much of a picture built unseen.
+    static constexpr std::int64_t head_start_ns = 40'000'000;
 
     void rebase(std::int64_t console_ns, std::int64_t real_ns) { offset_ = real_ns - console_ns; }
     // While sound plays, real time follows the sound device's clock, which

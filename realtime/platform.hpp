@@ -28,6 +28,11 @@ public:
 
     // Real time in nanoseconds on a clock that never goes back.
     virtual std::int64_t now_ns() = 0;
+    // When the program started, on that clock, where the console may count
+    // its time from then: what it did while the window was still opening is
+    // done at once, and its first picture is the one due when it can be
+    // seen. None: the console's time starts at its first step.
+    virtual std::optional<std::int64_t> started_ns() const { return std::nullopt; }
     // Sleeps until real time `until_ns` or until an event comes, whichever is
     // first; with `until_ns` already past it only lets waiting events in.
     virtual void wait_until(std::int64_t until_ns) = 0;

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -16,6 +15,7 @@
 #include "realtime/host_timing.hpp"
 #include "realtime/key_table.hpp"
 #include "realtime/loop.hpp"
+#include "realtime/steady_clock.hpp"
 #include "sdl/audio_out.hpp"
 #include "sdl/key_map.hpp"
 #include "sdl/presenter.hpp"
@@ -178,11 +178,8 @@ public:
         SDL_Quit();
     }
 
-    std::int64_t now_ns() override {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    std::int64_t now_ns() override { return steady_now_ns(); }
+    std::optional<std::int64_t> started_ns() const override { return program_start_ns(); }
 
     void wait_until(std::int64_t until_ns) override {
         const std::int64_t left = until_ns - now_ns();

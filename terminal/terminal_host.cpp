@@ -73,6 +73,7 @@ public:
     void console(const Console& con) { con_ = &con; }
 
     std::int64_t now_ns() override { return steady_now_ns(); }
+    std::optional<std::int64_t> started_ns() const override { return program_start_ns(); }
 
     void wait_until(std::int64_t until_ns) override {
         until_ns = std::min(until_ns, bells_.next());

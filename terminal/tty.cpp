@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 namespace gz {
@@ -128,11 +127,6 @@ void on_continue(int) {
 }
 
 }  // namespace
-
-std::int64_t steady_now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 bool Tty::present() { return isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
 

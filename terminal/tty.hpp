@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "realtime/steady_clock.hpp"
+
 namespace gz {
 
 struct TtySize {
@@ -47,8 +49,5 @@ public:
     // when the program continues.
     void suspend();
 };
-
-// Real time in nanoseconds on the steady clock.
-std::int64_t steady_now_ns();
 
 }  // namespace gz

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ public:
         std::int64_t at;
         bool frame_changed;
         CursorState cursor;
+        int corner = -1;  // the colour at the top left, when the frame changed
     };
     struct Played {
         std::int64_t at;  // real time
@@ -72,12 +74,18 @@ public:
     std::vector<Played> played;
     std::vector<Wait> waits;
     std::vector<std::int64_t> took;  // real times of keys queued
+    std::vector<std::int64_t> woke;  // real times at which a wait that slept ended
     std::int64_t now = 0;
+    // When the program started, if the loop is told.
+    std::optional<std::int64_t> started;
 
     std::int64_t now_ns() override { return now; }
+    std::optional<std::int64_t> started_ns() const override { return started; }
     void wait_until(std::int64_t until) override {
         const std::int64_t next = events_.empty() ? never : events_.front().at;
+        const std::int64_t before = now;
         now = std::max(now, std::min(until, next));
+        if (now > before) woke.push_back(now);
         if (now > limit) throw ScriptDone{};
     }
     void take_events(EventSink& sink) override {
@@ -93,8 +101,8 @@ public:
         }
         sink.key(rules_.flush());
     }
-    void show(const Frame&, bool frame_changed, const CursorState& cursor, std::uint32_t) override {
-        shown.push_back({now, frame_changed, cursor});
+    void show(const Frame& frame, bool frame_changed, const CursorState& cursor, std::uint32_t) override {
+        shown.push_back({now, frame_changed, cursor, frame_changed && !frame.colours.empty() ? frame.colours[0] : -1});
     }
     void sound(const Tone& tone, std::int64_t) override { played.push_back({now, tone}); }
     void waiting(bool on) override {

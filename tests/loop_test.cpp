@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "console/clock.hpp"
 #include "console/console.hpp"
@@ -151,6 +152,56 @@ TEST(RealtimeLoop, TheCursorBlinksAtTheFarewellPrompt) {
     }
     EXPECT_EQ(std::count_if(blinks.begin(), blinks.end(), [](const auto& s) { return s.cursor.visible; }),
               static_cast<long>(blinks.size() / 2 + (blinks[0].cursor.visible ? blinks.size() % 2 : 0)));
+}
+
+TEST(RealtimeLoop, AtABlinkingPromptTheLoopWakesOnlyToBlink) {
+    LoopRun r;
+    r.p.then_type("x3");
+    r.p.then({FakePlatform::press(5000 * ms, "q")});
+    r.go();
+    const std::int64_t prompt = r.p.wait_starts().at(2);
+    int wakes = 0;
+    for (std::int64_t at : r.p.woke)
+        if (at > prompt && at < prompt + 5000 * ms) {
+            ++wakes;
+            EXPECT_EQ(at % blink_half_period_ns, 0) << "a wake-up " << (at - prompt) / ms << " ms into the prompt";
+        }
+    EXPECT_GE(wakes, 5000 * ms / blink_half_period_ns - 1);
+}
+
+// The title's clear and mode change take 3 + 34 ms of console time, then the
+// picture turns blue: a window that took its time to open shows it at once.
+TEST(RealtimeLoop, TheConsoleCountsFromTheProgramsStartUpToItsHeadStart) {
+    struct Case {
+        const char* what;
+        std::optional<std::int64_t> started;
+        std::int64_t sooner;  // how much sooner the title waits for its key
+        int first_corner;     // the first frame's colour at the top left
+    };
+    const Case cases[] = {
+        {"not told", std::nullopt, 0, 0},
+        {"started as the loop did", 0, 0, 0},
+        // The loop first steps in after the clear: those 3 ms go unpaced anyway.
+        {"started 30 ms before", -30 * ms, 27 * ms, 1},
+        {"started a second before", -1000 * ms, Pacer::head_start_ns, 1},
+    };
+    std::int64_t plain_wait = 0;
+    for (const Case& c : cases) {
+        LoopRun r;
+        r.p.started = c.started;
+        r.p.then_type("x");
+        r.go();
+        ASSERT_FALSE(r.p.shown.empty()) << c.what;
+        const std::int64_t wait = r.p.wait_starts().at(0);
+        if (!c.started) plain_wait = wait;
+        EXPECT_NEAR(static_cast<double>(plain_wait - wait), static_cast<double>(c.sooner), 1.0 * ms) << c.what;
+        EXPECT_EQ(r.p.shown[0].corner, c.first_corner) << c.what;
+        EXPECT_GE(r.p.shown[0].at, 0) << c.what;
+        // Nothing slept before the first frame.
+        if (c.first_corner == 1) {
+            EXPECT_TRUE(r.p.woke.empty() || r.p.woke[0] >= r.p.shown[0].at) << c.what;
+        }
+    }
 }
 
 }  // namespace
