@@ -1,12 +1,22 @@
 // The floors for the window benchmark: an SDL window that shows one blue
 // picture through its own surface, as GIZZARD's does, and does nothing but
 // wait for events; with FRAMES, also an open audio device of that many
-// sample frames playing silence.
-//   gizzard-empty-window [FRAMES]
+// sample frames playing silence; with "blink", also one 24x24 cell drawn
+// afresh every 266 ms (a cursor's blink) by a plain X image request, the
+// least a blinking window can do.
+//   gizzard-empty-window [FRAMES | blink]
 #include <SDL2/SDL.h>
+#ifdef GIZZARD_FLOOR_BLINK
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#endif
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 void silence(void*, Uint8* stream, int bytes) { std::memset(stream, 0, static_cast<std::size_t>(bytes)); }
@@ -17,10 +27,56 @@ void show(SDL_Window* w) {
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 255));
     SDL_UpdateWindowSurface(w);
 }
+#ifdef GIZZARD_FLOOR_BLINK
+constexpr int blink_ms = 266;
+constexpr int cell = 24;
+
+long long now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Sleeps in poll() on the X connection; at each blink puts the cell, lit or not.
+void blink(SDL_Window* w) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* d = info.info.x11.display;
+    const Window xw = info.info.x11.window;
+    std::vector<std::uint32_t> pixels(cell * cell);
+    XImage* image = XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), ZPixmap,
+                                 0, reinterpret_cast<char*>(pixels.data()), cell, cell, 32, 0);
+    if (!image) return;
+    const GC gc = XCreateGC(d, xw, 0, nullptr);
+    bool lit = false;
+    long long next = now_ms() + blink_ms;
+    for (;;) {
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        const long long left = next - now_ms();
+        if (left > 0 && poll(&p, 1, static_cast<int>(left)) != 0) {  // an event, or a signal
+            SDL_Event e;
+            SDL_PumpEvents();
+            while (SDL_PollEvent(&e))
+                if (e.type == SDL_QUIT) return;
+            continue;
+        }
+        if (left > 0) continue;
+        lit = !lit;
+        std::fill(pixels.begin(), pixels.end(), lit ? 0xAAAAAAu : 0x0000FFu);
+        XPutImage(d, xw, gc, image, 0, 0, 100, 100, cell, cell);
+        XFlush(d);
+        next += blink_ms;
+    }
+}
+#else
+void blink(SDL_Window*) {}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 0;
+    const bool blinks = argc > 1 && std::strcmp(argv[1], "blink") == 0;
+    const int frames = argc > 1 && !blinks ? std::atoi(argv[1]) : 0;
     if (SDL_Init(SDL_INIT_VIDEO | (frames > 0 ? SDL_INIT_AUDIO : 0)) != 0) return 1;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Window* w = SDL_CreateWindow("EMPTY", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 960, 720,
@@ -38,6 +94,12 @@ int main(int argc, char** argv) {
         if (dev) SDL_PauseAudioDevice(dev, 0);
     }
     show(w);
+    if (blinks) {
+        blink(w);
+        SDL_DestroyWindow(w);
+        SDL_Quit();
+        return 0;
+    }
     SDL_Event e;
     while (SDL_WaitEvent(&e)) {
         if (e.type == SDL_QUIT) break;

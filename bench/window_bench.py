@@ -174,7 +174,8 @@ def press(ch):
 
 # --- the measurements ---
 
-FLOORS = {"surface": [], "audio": ["2048"]}  # the floor program's arguments
+# The floor program's arguments; "blink" redraws one cell per cursor blink.
+FLOORS = {"surface": [], "audio": ["2048"], "blink": ["blink"]}
 
 
 def floor_run(tools, seconds, kind):
@@ -397,6 +398,14 @@ def report(args, floors, results, speeds):
         else:
             row(f"idle CPU %, {n}", lambda r, n=n: [t["idle"].get(n) for t in r["tours"]], lambda f: f.get("idle"),
                 "≤ 0.05", lambda m, mx, fm: m <= 0.05)
+    # What blinking costs on its own: the blinking floor above the still one.
+    still, blinking = (stats([f.get("idle") for f in floors[k]])[0] for k in ("surface", "blink"))
+    blink_cost = None if still is None or blinking is None else blinking - still
+    row("idle CPU % the farewell prompt costs above the title", lambda r: [
+        t["idle"]["farewell prompt"] - t["idle"][names[0]] if t["idle"].get("farewell prompt") is not None
+        and t["idle"].get(names[0]) is not None else None for t in r["tours"]], None,
+        f"≤ 0.03 (a window that only blinks a cell: {fmt(blink_cost)} above one that only waits)",
+        lambda m, mx, fm: m <= 0.03, 3)
     row("idle CPU %, main thread alone, worst wait", lambda r: [max(t.get("main", {}).values(), default=None)
                                                                for t in r["tours"]], lambda f: f.get("main"), "—", None)
     row("exec to the title's blue, ms", lambda r: [t.get("startup_ms") for t in r["tours"]],
@@ -447,7 +456,8 @@ def report(args, floors, results, speeds):
         f"Measured on {machine()}; {args.runs} run(s) of each figure, the programs taking turns, idle CPU over "
         f"{args.seconds:g} s per wait. Latencies pool every press of every run. The floors are a minimal "
         "SDL program (`bench/empty_window.cpp`: a window that shows one picture through its surface), "
-        "alone and with an open 2048-frame audio device, in the same conditions. Sound goes to SDL's disk "
+        "alone and with an open 2048-frame audio device, in the same conditions; a third, which also "
+        "redraws one 24×24 cell every 266 ms by a plain X image request, is what a cursor's blink costs at the least. Sound goes to SDL's disk "
         "driver in all (GIZZARD's through a pipe, so that it may close its device). Load average at the start: "
         f"{load}" +
         (f"; the tour is also timed with {args.load} more processes spinning." if args.load else "."),

@@ -11,6 +11,11 @@ target_link_libraries(gizzard-headless-tour PRIVATE gizzard_headless)
 
 add_executable(gizzard-empty-window EXCLUDE_FROM_ALL bench/empty_window.cpp)
 target_link_libraries(gizzard-empty-window PRIVATE SDL2::SDL2)
+find_package(X11)
+if(X11_FOUND)  # the blinking floor puts its cell through Xlib
+  target_link_libraries(gizzard-empty-window PRIVATE X11::X11)
+  target_compile_definitions(gizzard-empty-window PRIVATE GIZZARD_FLOOR_BLINK=1)
+endif()
 
 add_library(gizzard_realtime_latency STATIC EXCLUDE_FROM_ALL $<TARGET_PROPERTY:gizzard_realtime,SOURCES>)
 target_link_libraries(gizzard_realtime_latency PUBLIC gizzard_core)
