@@ -88,7 +88,7 @@ void Console::clear_screen() {
 }
 
 int Console::clamp_colour(int colour) const {
-    colour = std::clamp(colour, 0, 15);
+    colour = smaller(larger(colour, 0), 15);
     if (mode_ == 2) return colour ? 1 : 0;
     return colour;
 }
@@ -136,12 +136,13 @@ long Console::whole_screen_units() const {
 
 void Console::advance(std::int64_t ns) {
     clock_.advance(ns);
-    host_.sync(*this);
+    if (clock_.now_ns() >= quiet_until_ns_) host_.sync(*this);
 }
 
 void Console::charge_draw(long pixels) {
     if (++draw_serial_ == 0) {
-        if (!written_.empty()) std::memset(written_.data(), 0, written_.size());
+        if (marked_) std::memset(written_.data(), 0, written_.size());
+        marked_ = false;
         draw_serial_ = 1;
     }
     touch();
@@ -155,7 +156,16 @@ void Console::pause(long n) {
 
 std::string Console::poll_key() {
     ++polls_;
-    advance(cost::tick_ns);
+    if (quiet_polls_ > 0 && idle_polls_ > 0 && keys_.empty() && !*quiet_unless_) {
+        --quiet_polls_;
+        ++quiet_polls_passed_;
+        clock_.advance(cost::tick_ns);
+        ++idle_polls_;
+        return {};
+    }
+    quiet_polls_ = 0;
+    clock_.advance(cost::tick_ns);
+    host_.sync(*this);
     std::string k = keys_.pop();
     if (k.empty())
         ++idle_polls_;

@@ -102,6 +102,20 @@ public:
     static constexpr long waiting_polls = 101;
     bool waiting_for_key() const { return idle_polls_ >= waiting_polls && keys_.empty(); }
     std::uint64_t polls() const { return polls_; }
+    // The next n polls that each find no key, straight after an empty poll,
+    // pass the clock on without calling the host's sync, until `unless` turns
+    // true or any other console call comes: for a host that knows it has
+    // nothing to do at them.
+    void pass_quiet_polls(long n, const bool& unless) {
+        quiet_polls_ = n;
+        quiet_unless_ = &unless;
+    }
+    // Console calls other than polls that leave the clock before `until_ns`
+    // pass it on without calling the host's sync: for a host that knows it
+    // has nothing to do until then. Every poll still calls it.
+    void pass_quiet_time(std::int64_t until_ns) { quiet_until_ns_ = until_ns; }
+    // Polls that called the host's sync (all but the quiet ones).
+    std::uint64_t host_polls() const { return polls_ - quiet_polls_passed_; }
 
     Clock& clock() { return clock_; }
     const Clock& clock() const { return clock_; }
@@ -133,7 +147,10 @@ private:
     void scroll();
     void touch();
     void advance(std::int64_t ns);
-    void busy() { idle_polls_ = 0; }
+    void busy() {
+        idle_polls_ = 0;
+        quiet_polls_ = 0;
+    }
 
     Host& host_;
     Clock clock_;
@@ -154,12 +171,17 @@ private:
     std::uint64_t revision_ = 0;
     long idle_polls_ = 0;
     std::uint64_t polls_ = 0;
+    long quiet_polls_ = 0;
+    const bool* quiet_unless_ = nullptr;
+    std::uint64_t quiet_polls_passed_ = 0;
+    std::int64_t quiet_until_ns_ = 0;
     long pending_pixels_ = 0;
     // Which drawing call last wrote each pixel, so that a pixel counts once per
     // call: calls are numbered 1 to 255, and all marks are cleared when the
     // numbers start again.
     std::vector<std::uint8_t> written_;
     std::uint8_t draw_serial_ = 1;
+    bool marked_ = false;  // marks written since they were last cleared
     bool reading_line_ = false;
     int note_length_ = 4;
 };
@@ -174,6 +196,17 @@ inline int whole(double v) {
     if (v > limit) return static_cast<int>(limit);
     if (v < -limit) return -static_cast<int>(limit);
     return static_cast<int>(std::nearbyint(v));  // the default mode rounds a half to even
+}
+// Min and max by value, for the drawing code's hot paths: std::min and
+// std::max bind their arguments to references, and the address sanitizer
+// then keeps each one in a guarded stack slot.
+template <class T>
+constexpr T smaller(T a, T b) {
+    return b < a ? b : a;
+}
+template <class T>
+constexpr T larger(T a, T b) {
+    return a < b ? b : a;
 }
 // The greatest whole number not above x.
 double integer_part(double x);

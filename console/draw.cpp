@@ -21,15 +21,16 @@ struct Steps {
 
 // The steps k (0 to last) at which start + sign * k lies in 0 to size - 1.
 Steps steps_on_screen(long long start, int sign, long long last, int size) {
-    if (sign > 0) return {std::max(0LL, -start), std::min(last, size - 1 - start)};
-    return {std::max(0LL, start - (size - 1)), std::min(last, start)};
+    if (sign > 0) return {larger(0LL, -start), smaller(last, size - 1 - start)};
+    return {larger(0LL, start - (size - 1)), smaller(last, start)};
 }
 
 // The offsets d (0 to last) for which centre + d or centre - d lies in 0 to size - 1.
 Steps offsets_on_screen(int centre, long long last, int size) {
-    const long long lo = std::max({0LL, -static_cast<long long>(centre), static_cast<long long>(centre) - (size - 1)});
-    const long long hi = std::max<long long>(size - 1 - centre, centre);
-    return {lo, std::min(last, hi)};
+    const long long c = centre;
+    const long long lo = larger(larger(0LL, -c), c - (size - 1));
+    const long long hi = larger(size - 1 - c, c);
+    return {lo, smaller(last, hi)};
 }
 
 long long ceil_div(long long p, long long q) { return (p + q - 1) / q; }  // p >= 0, q > 0
@@ -40,8 +41,9 @@ constexpr int max_fitting_radius = 319;
 // A circle that fits on the screen, by index and without marks: the samples
 // by columns, then those by rows that are not column samples too (row dy
 // meets column w on the same four pixels when column w reaches dy). Returns
-// the pixels lit, each counted once.
-long fitting_circle(std::uint8_t* screen, int width, Point centre, int rx, double ry, std::uint8_t colour) {
+// the pixels lit, each counted once. Kept out of line, as walk_line below.
+[[gnu::noinline]] long fitting_circle(std::uint8_t* screen, int width, Point centre, int rx, double ry,
+                                      std::uint8_t colour) {
     int heights[max_fitting_radius + 1];
     long lit = 0;
     auto quad = [&](int dx, int dy) __attribute__((always_inline)) {
@@ -55,16 +57,34 @@ long fitting_circle(std::uint8_t* screen, int width, Point centre, int rx, doubl
     };
     for (int dx = 0; dx <= rx; ++dx) {
         const double t = static_cast<double>(dx) / rx;
-        heights[dx] = whole(ry * std::sqrt(std::max(0.0, 1 - t * t)));
+        heights[dx] = whole(ry * std::sqrt(larger(0.0, 1 - t * t)));
         quad(dx, heights[dx]);
     }
     if (ry > 0)
         for (int dy = 0; dy <= static_cast<int>(ry); ++dy) {
             const double t = static_cast<double>(dy) / ry;
-            const int w = whole(rx * std::sqrt(std::max(0.0, 1 - t * t)));
+            const int w = whole(rx * std::sqrt(larger(0.0, 1 - t * t)));
             if (heights[w] != dy) quad(w, dy);
         }
     return lit;
+}
+
+// The pixels of a line whose every step lands on the screen, from the
+// pixel at index `at`: one along the major axis each step, one along the
+// minor axis when the remainder, grown by `rise` each step, carries. Kept
+// out of line, so that the fuzzers' coverage counters can leave it out.
+[[gnu::noinline]] void walk_line(std::uint8_t* screen, long long at, long long count, long long major_stride,
+                                 long long minor_stride, long long remainder, long long rise, long long denominator,
+                                 std::uint8_t colour) {
+    for (long long n = count; n > 0; --n) {
+        screen[at] = colour;
+        at += major_stride;
+        remainder += rise;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            at += minor_stride;
+        }
+    }
 }
 
 }  // namespace
@@ -75,6 +95,7 @@ void Console::put_pixel(int x, int y, int colour) {
     pixels_[i] = static_cast<std::uint8_t>(colour);
     if (written_[i] != draw_serial_) {
         written_[i] = draw_serial_;
+        marked_ = true;
         ++pending_pixels_;
     }
 }
@@ -90,8 +111,13 @@ void Console::plot(double x, double y, double colour) {
     busy();
     if (!graphics()) return;
     const int c = clamp_colour(whole(colour));
-    put_pixel(whole(x), whole(y), c);
-    finish_draw({whole(x), whole(y)}, c);
+    const int px = whole(x), py = whole(y);
+    // One pixel is always the call's own: written and counted without a mark.
+    if (px >= 0 && py >= 0 && px < width_ && py < height_) {
+        pixels_[static_cast<std::size_t>(py) * width_ + px] = static_cast<std::uint8_t>(c);
+        ++pending_pixels_;
+    }
+    finish_draw({px, py}, c);
 }
 
 void Console::draw_line(double x1, double y1, double x2, double y2) {
@@ -111,7 +137,7 @@ void Console::draw_line(double x1, double y1, double x2, double y2, double colou
     const int sx = xs < xe ? 1 : -1, sy = ys < ye ? 1 : -1;
     const long long dx = std::abs(static_cast<long long>(xe) - xs), dy = std::abs(static_cast<long long>(ye) - ys);
     const bool x_major = dx >= dy;
-    const long long major = std::max(dx, dy), minor = std::min(dx, dy);
+    const long long major = larger(dx, dy), minor = smaller(dx, dy);
     const int major_start = x_major ? xs : ys, minor_start = x_major ? ys : xs;
     const int major_sign = x_major ? sx : sy, minor_sign = x_major ? sy : sx;
     const int major_size = x_major ? width_ : height_, minor_size = x_major ? height_ : width_;
@@ -123,34 +149,24 @@ void Console::draw_line(double x1, double y1, double x2, double y2, double colou
     } else {
         // the minor axis's move after k steps, (2 minor k + major) / (2 major),
         // at least j.first and at most j.last, solved for k
-        if (j.first > 0) k.first = std::max(k.first, ceil_div(2 * major * j.first - major, 2 * minor));
-        k.last = j.last < 0 ? -1 : std::min(k.last, ceil_div(2 * major * (j.last + 1) - major, 2 * minor) - 1);
+        if (j.first > 0) k.first = larger(k.first, ceil_div(2 * major * j.first - major, 2 * minor));
+        k.last = j.last < 0 ? -1 : smaller(k.last, ceil_div(2 * major * (j.last + 1) - major, 2 * minor) - 1);
     }
     // Every step lands on the screen, each on a pixel of its own: the pixels
     // are written and counted without marks. The minor axis's move is carried
     // from step to step as a quotient and remainder of the closed form.
     if (k.first <= k.last) {
-        const long long denominator = 2 * std::max(major, 1LL);
+        const long long denominator = 2 * larger(major, 1LL);
         const long long numerator = 2 * minor * k.first + major;
-        long long remainder = numerator % denominator;
+        const long long remainder = numerator % denominator;
         const long long a = major_start + major_sign * k.first;
         const long long b = minor_start + minor_sign * (numerator / denominator);
-        // From pixel to pixel by index: one along the major axis each step, one
-        // along the minor axis when the remainder carries.
-        long long at = (x_major ? b : a) * width_ + (x_major ? a : b);
+        const long long at = (x_major ? b : a) * width_ + (x_major ? a : b);
         const long long major_stride = x_major ? major_sign : major_sign * static_cast<long long>(width_);
         const long long minor_stride = x_major ? minor_sign * static_cast<long long>(width_) : minor_sign;
-        std::uint8_t* const screen = pixels_.data();
         const long long count = k.last - k.first + 1;
-        for (long long n = count; n > 0; --n) {
-            screen[at] = static_cast<std::uint8_t>(c);
-            at += major_stride;
-            remainder += 2 * minor;
-            if (remainder >= denominator) {
-                remainder -= denominator;
-                at += minor_stride;
-            }
-        }
+        walk_line(pixels_.data(), at, count, major_stride, minor_stride, remainder, 2 * minor, denominator,
+                  static_cast<std::uint8_t>(c));
         pending_pixels_ += static_cast<long>(count);
     }
     finish_draw({xe, ye}, c);
@@ -160,13 +176,13 @@ void Console::draw_box(double x1, double y1, double x2, double y2, double colour
     busy();
     if (!graphics()) return;
     const int c = clamp_colour(whole(colour));
-    const int xa = std::min(whole(x1), whole(x2)), xb = std::max(whole(x1), whole(x2));
-    const int ya = std::min(whole(y1), whole(y2)), yb = std::max(whole(y1), whole(y2));
-    for (int x = std::max(xa, 0); x <= std::min(xb, width_ - 1); ++x) {
+    const int xa = smaller(whole(x1), whole(x2)), xb = larger(whole(x1), whole(x2));
+    const int ya = smaller(whole(y1), whole(y2)), yb = larger(whole(y1), whole(y2));
+    for (int x = larger(xa, 0); x <= smaller(xb, width_ - 1); ++x) {
         put_pixel(x, ya, c);
         put_pixel(x, yb, c);
     }
-    for (int y = std::max(ya, 0); y <= std::min(yb, height_ - 1); ++y) {
+    for (int y = larger(ya, 0); y <= smaller(yb, height_ - 1); ++y) {
         put_pixel(xa, y, c);
         put_pixel(xb, y, c);
     }
@@ -177,16 +193,20 @@ void Console::fill_box(double x1, double y1, double x2, double y2, double colour
     busy();
     if (!graphics()) return;
     const int c = clamp_colour(whole(colour));
-    const int xa = std::max(std::min(whole(x1), whole(x2)), 0);
-    const int xb = std::min(std::max(whole(x1), whole(x2)), width_ - 1);
-    const int ya = std::max(std::min(whole(y1), whole(y2)), 0);
-    const int yb = std::min(std::max(whole(y1), whole(y2)), height_ - 1);
+    const int xa = larger(smaller(whole(x1), whole(x2)), 0);
+    const int xb = smaller(larger(whole(x1), whole(x2)), width_ - 1);
+    const int ya = larger(smaller(whole(y1), whole(y2)), 0);
+    const int yb = smaller(larger(whole(y1), whole(y2)), height_ - 1);
     // Every pixel of the box is its own, so each row is written whole and
-    // counted without marks.
-    if (xa <= xb) {
-        for (int y = ya; y <= yb; ++y)
-            std::memset(&pixels_[static_cast<std::size_t>(y) * width_ + xa], c, static_cast<std::size_t>(xb - xa + 1));
-        if (ya <= yb) pending_pixels_ += static_cast<long>(xb - xa + 1) * (yb - ya + 1);
+    // counted without marks; rows as wide as the screen are one run.
+    if (xa <= xb && ya <= yb) {
+        const auto row = static_cast<std::size_t>(xb - xa + 1);
+        std::uint8_t* const first = &pixels_[static_cast<std::size_t>(ya) * width_ + xa];
+        if (row == static_cast<std::size_t>(width_))
+            std::memset(first, c, row * (yb - ya + 1));
+        else
+            for (int y = 0; y <= yb - ya; ++y) std::memset(first + static_cast<std::size_t>(y) * width_, c, row);
+        pending_pixels_ += static_cast<long>(row) * (yb - ya + 1);
     }
     finish_draw({whole(x2), whole(y2)}, c);
 }
@@ -219,13 +239,13 @@ void Console::draw_circle(double x, double y, double radius, double colour) {
         const Steps columns = offsets_on_screen(cx, static_cast<long long>(rx), width_);
         for (long long dx = columns.first; dx <= columns.last; ++dx) {
             const double t = static_cast<double>(dx) / rx;
-            quad(static_cast<int>(dx), whole(ry * std::sqrt(std::max(0.0, 1 - t * t))));
+            quad(static_cast<int>(dx), whole(ry * std::sqrt(larger(0.0, 1 - t * t))));
         }
         const Steps rows = offsets_on_screen(cy, static_cast<long long>(ry), height_);
         if (ry > 0)
             for (long long dy = rows.first; dy <= rows.last; ++dy) {
                 const double t = static_cast<double>(dy) / ry;
-                quad(whole(rx * std::sqrt(std::max(0.0, 1 - t * t))), static_cast<int>(dy));
+                quad(whole(rx * std::sqrt(larger(0.0, 1 - t * t))), static_cast<int>(dy));
             }
     }
     finish_draw({cx, cy}, c);

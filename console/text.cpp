@@ -1,6 +1,8 @@
 // Text on the console: the cursor, printing, wrapping and scrolling, in text
 // mode as cells and in graphics modes as 8x8 glyphs.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "console/console.hpp"
@@ -9,7 +11,19 @@
 namespace gz {
 
 namespace {
+
 constexpr int last_row = 24;  // the rows that printing and scrolling use
+
+// Each glyph row's eight bits as eight bytes, 0xFF where the bit is set
+// (leftmost first): a row of pixels is its bytes masked with the colour.
+using PixelRow = std::array<std::uint8_t, 8>;
+constexpr std::array<PixelRow, 256> row_masks = [] {
+    std::array<PixelRow, 256> t{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int c = 0; c < 8; ++c) t[bits][c] = (bits & (0x80 >> c)) ? 0xFF : 0;
+    return t;
+}();
+
 }  // namespace
 
 void Console::locate(double row, double column) {
@@ -58,12 +72,14 @@ void Console::write_cell(int row, int column, std::uint8_t ch) {
     const Glyph& g = glyphs[ch];
     const int x0 = (column - 1) * 8;
     const int y0 = (row - 1) * 8;
-    const auto on = static_cast<std::uint8_t>(fg_);
+    const std::uint64_t on = 0x0101010101010101u * static_cast<std::uint8_t>(fg_);
     // Row by row: one checked copy of eight pixels under the address sanitizer.
-    for (int r = 0; r < 8; ++r) {
-        std::uint8_t row[8];
-        for (int c = 0; c < 8; ++c) row[c] = (g[r] & (0x80 >> c)) ? on : 0;
-        std::memcpy(&pixels_[static_cast<std::size_t>(y0 + r) * width_ + x0], row, sizeof row);
+    std::uint8_t* at = &pixels_[static_cast<std::size_t>(y0) * width_ + x0];
+    for (int r = 0; r < 8; ++r, at += width_) {
+        std::uint64_t row;
+        std::memcpy(&row, row_masks[g[r]].data(), sizeof row);
+        row &= on;
+        std::memcpy(at, &row, sizeof row);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "console/console.hpp"
 #include "flow/screen.hpp"
@@ -22,7 +23,14 @@ public:
     // polls may be pauses that swallow keys.
     bool waiting = false;
 
-    void poll() { key = con.poll_key(); }
+    void poll() {
+        std::string k = con.poll_key();
+        // Most polls find nothing: clearing `key` costs less than an assignment.
+        if (k.empty())
+            key.clear();
+        else
+            key = std::move(k);
+    }
     // Polls until a key comes; it stays in `key`.
     void wait_for_key();
     // Exactly n polls, one after the other: swallows up to n keys typed ahead.

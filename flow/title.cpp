@@ -19,33 +19,41 @@ std::string path_macro(const std::vector<Point>& path, int dx, bool select_colou
     // overlap warning of GCC 12's optimiser
     std::string m;
     if (select_colour) m.append("c").append(std::to_string(logo_colour)).append(" ");
-    for (std::size_t i = 0; i < path.size(); ++i)
-        m.append(i == 0 ? "bm" : " m")
-            .append(std::to_string(path[i].x + dx))
+    for (std::size_t n = 0; n < path.size(); ++n)
+        m.append(n == 0 ? "bm" : " m")
+            .append(std::to_string(path[n].x + dx))
             .append(",")
-            .append(std::to_string(path[i].y));
+            .append(std::to_string(path[n].y));
     return m;
 }
 
+// Letters 20 pixels wide at a pitch of 26, from x = 72; strokes two pixels wide.
+constexpr int g = 72, i = 98, z1 = 124, z2 = 150, a = 176, r = 202, d = 228;
+
+// The picture strings of the letters drawn as paths, each path twice, one
+// pixel apart; made once, as every visit draws the same.
+const std::vector<std::string>& logo_macros() {
+    static const std::vector<std::string> macros = [] {
+        const std::vector<std::vector<Point>> paths = {
+            {{g + 20, top}, {g + 4, top}, {g, top + 4}, {g, bottom - 4}, {g + 4, bottom},
+             {g + 19, bottom}, {g + 19, 104}, {g + 10, 104}},
+            {{z1, top}, {z1 + 19, top}, {z1, bottom}, {z1 + 19, bottom}},
+            {{z2, top}, {z2 + 19, top}, {z2, bottom}, {z2 + 19, bottom}},
+            {{a, bottom}, {a, top + 10}, {a + 9, top}, {a + 10, top}, {a + 19, top + 10}, {a + 19, bottom}},
+            {{r, bottom}, {r, top}},
+            {{d, top}, {d, bottom}, {d + 11, bottom}, {d + 19, bottom - 8}, {d + 19, top + 8},
+             {d + 11, top}, {d, top}},
+        };
+        std::vector<std::string> out;
+        for (const auto& path : paths)
+            for (int dx = 0; dx <= 1; ++dx) out.push_back(path_macro(path, dx, out.empty()));
+        return out;
+    }();
+    return macros;
+}
+
 void draw_logo(Console& con) {
-    // Letters 20 pixels wide at a pitch of 26, from x = 72; strokes two pixels wide.
-    const int g = 72, i = 98, z1 = 124, z2 = 150, a = 176, r = 202, d = 228;
-    const std::vector<std::vector<Point>> paths = {
-        {{g + 20, top}, {g + 4, top}, {g, top + 4}, {g, bottom - 4}, {g + 4, bottom},
-         {g + 19, bottom}, {g + 19, 104}, {g + 10, 104}},
-        {{z1, top}, {z1 + 19, top}, {z1, bottom}, {z1 + 19, bottom}},
-        {{z2, top}, {z2 + 19, top}, {z2, bottom}, {z2 + 19, bottom}},
-        {{a, bottom}, {a, top + 10}, {a + 9, top}, {a + 10, top}, {a + 19, top + 10}, {a + 19, bottom}},
-        {{r, bottom}, {r, top}},
-        {{d, top}, {d, bottom}, {d + 11, bottom}, {d + 19, bottom - 8}, {d + 19, top + 8},
-         {d + 11, top}, {d, top}},
-    };
-    bool first = true;
-    for (const auto& path : paths)
-        for (int dx = 0; dx <= 1; ++dx) {
-            con.draw_macro(path_macro(path, dx, first));
-            first = false;
-        }
+    for (const std::string& m : logo_macros()) con.draw_macro(m);
     // I: stem and serifs.
     for (int dx = 0; dx <= 1; ++dx) con.draw_line(i + 9 + dx, top, i + 9 + dx, bottom, logo_colour);
     for (int y : {top, top + 1, bottom - 1, bottom}) con.draw_line(i + 3, y, i + 16, y, logo_colour);

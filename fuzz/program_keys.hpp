@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "headless/bench.hpp"
 
@@ -49,15 +48,24 @@ GZ_UNTRACED inline bool asks_for_key(const Console& c, const Program& p) {
 // the undefined-behaviour sanitizer checks its type at every call on it.
 class KeyDue {
 public:
-    explicit KeyDue(Bench& b) : con_(&b.con()), program_(&b.program()) {}
+    GZ_UNTRACED explicit KeyDue(Bench& b) : con_(&b.con()), program_(&b.program()), seen_polls_(b.con().polls()) {}
     GZ_UNTRACED bool operator()() {
         const Console& c = *con_;
+        // Polls passed without asking (see quiet()) each followed an empty poll.
+        if (c.polls() > seen_polls_ + 1) last_empty_alone_ = false;
+        seen_polls_ = c.polls();
         // No empty poll straight before this one: something else came between.
         const bool alone = c.idle_polls() == 0;
         if (last_empty_alone_ && alone) ++lone_empty_polls_;
         last_empty_alone_ = alone && c.keys().empty();
         return asks_for_key(c, *program_) || lone_empty_polls_ >= 2 || waiting();
     }
+    // Once not due: how many of the next polls stay not due for certain, if
+    // each finds no key straight after an empty poll and the program does not
+    // start to wait for a key. Such polls leave the count of lone ones as it
+    // is; the program counts as waiting after the polls that make it so.
+    GZ_UNTRACED long quiet() const { return Console::waiting_polls - 1 - con_->idle_polls(); }
+    const bool& starts_waiting() const { return program_->waiting; }
 
 private:
     // As the bench's waiting(): the fuzzer types no keys through its script.
@@ -65,53 +73,68 @@ private:
 
     const Console* con_;
     const Program* program_;
+    std::uint64_t seen_polls_;
     bool last_empty_alone_ = false;  // the last poll found no key and followed no poll
     int lone_empty_polls_ = 0;
 };
 
-struct Press {
-    std::string key;
-    bool ahead;  // typed at once, after the key before it
-};
-
-// The bytes as the keys they type, in order.
-inline std::vector<Press> presses(const std::uint8_t* data, std::size_t size) {
-    std::vector<Press> out;
-    std::size_t i = 0;
-    while (i < size) {
-        bool ahead = false;
-        if (data[i] == 255 && i + 1 < size) {
-            ahead = true;
-            ++i;
-        }
-        int times = 1;
-        if (data[i] == 254 && i + 2 < size) {
-            times = data[i + 1];
-            i += 2;
-        }
-        std::string key(1, static_cast<char>(data[i++]));
-        if (key[0] == 0 && i < size) key = special_key(data[i++]);
-        for (int n = 0; n < times; ++n) out.push_back({key, ahead});
+// The bytes as the keys they type, in order, read one press at a time.
+class Presses {
+public:
+    Presses(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) { read(); }
+    bool empty() const { return left_ == 0; }
+    const std::string& key() const { return key_; }
+    bool ahead() const { return ahead_; }  // typed at once, after the key before it
+    void pop() {
+        if (--left_ == 0) read();
     }
-    return out;
-}
+
+private:
+    // The next group of presses that types at least one key.
+    void read() {
+        while (left_ == 0 && i_ < size_) {
+            ahead_ = false;
+            if (data_[i_] == 255 && i_ + 1 < size_) {
+                ahead_ = true;
+                ++i_;
+            }
+            left_ = 1;
+            if (data_[i_] == 254 && i_ + 2 < size_) {
+                left_ = data_[i_ + 1];
+                i_ += 2;
+            }
+            key_.assign(1, static_cast<char>(data_[i_++]));
+            if (key_[0] == 0 && i_ < size_) key_ = special_key(data_[i_++]);
+        }
+    }
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t i_ = 0;
+    int left_ = 0;  // presses of key_ still to come
+    std::string key_;
+    bool ahead_ = false;
+};
 
 // Types the keys from the bench's polls: a key as soon as it is due (or once
 // it has waited `per_key`), and the keys typed at once straight after it.
 template <class AtWait>
 class KeyFeed {
 public:
-    KeyFeed(Bench& b, std::vector<Press> keys, AtWait& at_wait)
-        : b_(b), clock_(b.con().clock()), keys_(std::move(keys)), at_wait_(at_wait), due_(b) {
+    KeyFeed(Bench& b, Presses keys, AtWait& at_wait, bool quiet)
+        : b_(b), clock_(b.con().clock()), keys_(std::move(keys)), at_wait_(at_wait), due_(b), quiet_(quiet) {
         type_ahead();
         deadline_ = clock_.now_ns() + per_key;
     }
     // At every poll: whether the input is done.
     GZ_UNTRACED_ENTRY bool operator()() {
-        if (!due_() && clock_.now_ns() < deadline_) return false;
+        if (!due_() && clock_.now_ns() < deadline_) {
+            if (quiet_) b_.quiet_polls(due_.quiet(), deadline_, due_.starts_waiting());
+            return false;
+        }
         at_wait_(b_);
-        if (next_ == keys_.size() || clock_.now_ns() >= per_input) return true;
-        b_.press_ahead(keys_[next_++].key);
+        if (keys_.empty() || clock_.now_ns() >= per_input) return true;
+        press();
         type_ahead();
         due_ = KeyDue(b_);
         deadline_ = clock_.now_ns() + per_key;
@@ -119,26 +142,32 @@ public:
     }
 
 private:
-    void type_ahead() {
-        while (next_ < keys_.size() && keys_[next_].ahead) b_.press_ahead(keys_[next_++].key);
+    GZ_UNTRACED void press() {
+        b_.press_ahead(keys_.key());
+        keys_.pop();
+    }
+    GZ_UNTRACED void type_ahead() {
+        while (!keys_.empty() && keys_.ahead()) press();
     }
 
     Bench& b_;
     const Clock& clock_;
-    std::vector<Press> keys_;
+    Presses keys_;
     AtWait& at_wait_;
     KeyDue due_;
-    std::size_t next_ = 0;
+    bool quiet_;
     std::int64_t deadline_ = 0;
 };
 
 // Types the keys and runs the program until they are used up and it waits
 // again, it ends, or the input's time is up; `at_wait` sees the bench each
 // time a key is due. The keys are typed from the bench's polls, on the
-// program's own stack, so the whole input runs without a hand-over.
+// program's own stack, so the whole input runs without a hand-over. The
+// polls at which no key can be due pass without a step, unless `quiet` is
+// false.
 template <class AtWait>
-void run_keys(Bench& b, const std::uint8_t* data, std::size_t size, AtWait at_wait) {
-    KeyFeed<AtWait> feed(b, presses(data, size), at_wait);
+void run_keys(Bench& b, const std::uint8_t* data, std::size_t size, AtWait at_wait, bool quiet = true) {
+    KeyFeed<AtWait> feed(b, Presses(data, size), at_wait, quiet);
     b.run_until_poll(std::ref(feed), per_input + per_key);
 }
 

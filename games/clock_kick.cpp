@@ -1,11 +1,14 @@
 // The clock-kicking game: a grandfather clock, a figure in the colour the
 // user picks, and ten kicks with a beep each.
 #include <string>
+#include <string_view>
 
 #include "flow/screens.hpp"
 #include "games/clock_picture.hpp"
 
 namespace gz {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -20,7 +23,7 @@ int ask_body_color(Program& p) {
     p.con.print_line("Would you like to be green? (y/n)");
     p.drain_keys(100);
     p.wait_for_key();
-    const int colour = p.key == "y" || p.key == "Y" ? green : white;
+    const int colour = p.key == "y"sv || p.key == "Y"sv ? green : white;
     p.con.locate(1, 1);
     p.con.print_line(std::string(35, ' '));
     return colour;
@@ -41,7 +44,7 @@ void draw_wince(Console& con, int colour) {
 void kick(Program& p, int body_color) {
     Console& con = p.con;
     do p.poll();
-    while (p.key != "K" && p.key != "k");
+    while (p.key != "K"sv && p.key != "k"sv);
     draw_kick(con, true, body_color);
     draw_wince(con, black);
     con.beep();

@@ -2,15 +2,20 @@
 #include "games/flossing.hpp"
 
 #include <string>
+#include <string_view>
 
 namespace gz {
+
+using namespace std::string_view_literals;
 
 namespace {
 constexpr int add_phase = 3;
 constexpr int drop_phase = 20;
 constexpr int phases = 20;
 
-bool ends_flossing(const std::string& key) { return key == "4" || key == "6" || key == "q" || key == "Q"; }
+bool ends_flossing(const std::string& key) {
+    return key == "4"sv || key == "6"sv || key == "q"sv || key == "Q"sv;
+}
 }  // namespace
 
 void Floss::sweep_step(bool rightward) {

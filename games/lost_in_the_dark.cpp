@@ -8,6 +8,8 @@
 
 namespace gz {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 constexpr int last_safe_step = 350;
@@ -57,7 +59,7 @@ Screen ending(Program& p, std::string_view text) {
     p.con.locate(20, 16);
     p.con.print_line(text);
     do p.poll();
-    while (p.key != " ");
+    while (p.key != " "sv);
     p.reset_text_mode();
     return Screen::GamesMenu;
 }

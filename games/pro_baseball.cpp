@@ -1,9 +1,12 @@
 // Zud Avozorov '94: a title page, then a baseball field that stays until "q".
 #include <array>
+#include <string_view>
 
 #include "flow/screens.hpp"
 
 namespace gz {
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -59,7 +62,7 @@ Screen pro_baseball(Program& p) {
     p.wait_for_key();
     draw_field(con);
     do p.poll();
-    while (p.key != "q" && p.key != "Q");
+    while (p.key != "q"sv && p.key != "Q"sv);
     p.reset_text_mode();
     return Screen::GamesMenu;
 }

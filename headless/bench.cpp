@@ -3,6 +3,8 @@
 // test's thread.
 #include "headless/bench.hpp"
 
+#include <algorithm>
+
 namespace gz {
 
 namespace {
@@ -64,7 +66,7 @@ bool Bench::run(const std::function<bool()>& done, std::int64_t limit_ns, bool a
     if (done()) return true;
     done_ = done;
     at_polls_ = at_polls;
-    asked_at_polls_ = console_.polls();
+    asked_at_polls_ = console_.host_polls();
     limit_at_ = now() + limit_ns;
     result_ = false;
     try {
@@ -130,14 +132,51 @@ void Bench::step() {
     if (abort_) throw Abort{};
     if (on_step) on_step(*this);
     bool done = false;
-    if (done_ && (!at_polls_ || console_.polls() != asked_at_polls_)) {
-        asked_at_polls_ = console_.polls();
+    quiet_asked_ = 0;
+    if (done_ && (!at_polls_ || console_.host_polls() != asked_at_polls_)) {
+        asked_at_polls_ = console_.host_polls();
         done = done_();
     }
-    if (!done && console_.clock().now_ns() < limit_at_) return;
+    if (!done && console_.clock().now_ns() < limit_at_) {
+        if (quiet_asked_ > 0) console_.pass_quiet_polls(quiet_room(quiet_asked_, quiet_before_), *quiet_unless_);
+        console_.pass_quiet_time(quiet_until());
+        return;
+    }
     result_ = done;
+    console_.pass_quiet_time(0);
     fiber_.suspend();
     if (abort_) throw Abort{};
+}
+
+void Bench::quiet_polls(long n, std::int64_t before_ns, const bool& unless) {
+    quiet_asked_ = n;
+    quiet_before_ = before_ns;
+    quiet_unless_ = &unless;
+}
+
+// How many of the next n polls may pass without a step: none that would
+// deliver a key, count a frame, or reach the run's limit or `before_ns`.
+// The polls come one clock tick apart, and each finds no key straight after
+// an empty one, so the program counts as waiting after a known number.
+long Bench::quiet_room(long n, std::int64_t before_ns) const {
+    if (on_step) return 0;
+    const std::int64_t at = now();
+    // The polls whose steps would come before the clock reaches `t`.
+    const auto before = [at](std::int64_t t) { return t > at ? static_cast<long>((t - at - 1) / cost::tick_ns) : 0L; };
+    n = std::min({n, before(before_ns), before(limit_at_)});
+    if (!timed_.empty()) n = std::min(n, before(timed_.front().at));
+    if (!on_wait_.empty()) n = std::min(n, Console::waiting_polls - 1 - console_.idle_polls());
+    if (console_.revision() != shown_revision_) n = std::min(n, before(next_frame_));
+    return std::max(n, 0L);
+}
+
+// Until when the steps of console calls other than polls may be passed over:
+// when the condition is asked only at polls, such a step does nothing before
+// the next frame is due or the run's limit is reached. A timed key that falls
+// due meanwhile goes into the queue at the next step, before any poll.
+std::int64_t Bench::quiet_until() const {
+    if (on_step || !at_polls_ || !on_wait_.empty()) return 0;
+    return std::min(next_frame_, limit_at_);
 }
 
 // At every step of the program, so it reads the clock from the console it is

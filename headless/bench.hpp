@@ -45,6 +45,12 @@ public:
     // The same, with the condition asked only at the steps of polls: for a
     // condition on keys, which only a poll takes.
     bool run_until_poll(const std::function<bool()>& done, std::int64_t limit_ns = default_limit);
+    // From the condition of run_until_poll, when it is asked: it will stay
+    // false at the next n polls that find no key straight after an empty
+    // poll and come before the clock reaches `before_ns`, unless `unless`
+    // turns true first. Those polls then pass without a step, as long as the
+    // bench has nothing to do at them either.
+    void quiet_polls(long n, std::int64_t before_ns, const bool& unless);
     bool run_until_screen(Screen s, std::int64_t limit_ns = default_limit);
     bool run_until_time(std::int64_t at_ns);
     bool run_until_polls(std::uint64_t n);
@@ -88,6 +94,8 @@ private:
     void sound(const Tone& tone) override;
     void ended(Console& console) override;
     void step();
+    long quiet_room(long n, std::int64_t before_ns) const;
+    std::int64_t quiet_until() const;
     void deliver_keys();
     void program_main();
 
@@ -115,6 +123,10 @@ private:
     std::uint64_t asked_at_polls_ = 0;
     std::int64_t limit_at_ = 0;
     bool result_ = false;
+    // What the condition last asked for with quiet_polls, at this step.
+    long quiet_asked_ = 0;
+    std::int64_t quiet_before_ = 0;
+    const bool* quiet_unless_ = nullptr;
 
     // The program runs on its own stack, switched to and from on the caller's thread.
     Fiber fiber_{[this] { program_main(); }};

@@ -70,5 +70,78 @@ TEST(FuzzSeeds, EachSeedReachesItsEnding) {
     }
 }
 
+// What a run of the keys leaves behind, and what the program showed and
+// when at each key that came due.
+struct Trace {
+    std::vector<std::int64_t> due_at;
+    std::vector<std::uint64_t> due_polls;
+    std::vector<std::vector<std::uint8_t>> pixels;
+    std::vector<std::vector<Cell>> cells;
+    std::vector<Tone> tones;
+    std::int64_t end = 0;
+    std::uint64_t polls = 0;
+    std::uint64_t frames = 0;
+    Screen screen = Screen::Title;
+    bool ended = false;
+};
+
+Trace trace(const std::vector<std::uint8_t>& keys, bool quiet, std::uint64_t* host_polls) {
+    Trace t;
+    Bench b;
+    fuzz::run_keys(
+        b, keys.data(), keys.size(),
+        [&](Bench& at) {
+            t.due_at.push_back(at.now());
+            t.due_polls.push_back(at.con().polls());
+            t.pixels.push_back(at.con().pixels());
+            t.cells.push_back(at.con().cells());
+        },
+        quiet);
+    t.tones = b.tones();
+    t.end = b.now();
+    t.polls = b.con().polls();
+    t.frames = b.frames();
+    t.screen = b.screen();
+    t.ended = b.ended();
+    *host_polls = b.con().host_polls();
+    return t;
+}
+
+// Passing over the polls at which no key can be due changes nothing the
+// program does: every key comes at the same poll and console time, onto the
+// same screen, with the same sound and frames, while most polls pass without
+// a step.
+TEST(FuzzSeeds, QuietPollsChangeNothingButTheSteps) {
+    std::uint64_t polls = 0, stepped = 0;
+    for (const char* name : {"clock_kick_game_over", "piano_won", "piano_lost", "baseball_q", "flossing_q",
+                             "walk_quit", "walk_died", "games_tour", "typed_ahead", "menus", "farewell_cheese"}) {
+        const std::vector<std::uint8_t> keys = seed(name);
+        ASSERT_FALSE(keys.empty()) << name;
+        std::uint64_t all = 0, quiet = 0;
+        const Trace a = trace(keys, false, &all);
+        const Trace b = trace(keys, true, &quiet);
+        EXPECT_EQ(all, a.polls) << name;
+        EXPECT_EQ(a.due_at, b.due_at) << name;
+        EXPECT_EQ(a.due_polls, b.due_polls) << name;
+        EXPECT_TRUE(a.pixels == b.pixels) << name;
+        EXPECT_TRUE(a.cells == b.cells) << name;
+        ASSERT_EQ(a.tones.size(), b.tones.size()) << name;
+        for (std::size_t i = 0; i < a.tones.size(); ++i) {
+            EXPECT_EQ(a.tones[i].start_ns, b.tones[i].start_ns) << name << " tone " << i;
+            EXPECT_EQ(a.tones[i].frequency, b.tones[i].frequency) << name << " tone " << i;
+            EXPECT_EQ(a.tones[i].length_ns, b.tones[i].length_ns) << name << " tone " << i;
+        }
+        EXPECT_EQ(a.end, b.end) << name;
+        EXPECT_EQ(a.polls, b.polls) << name;
+        EXPECT_EQ(a.frames, b.frames) << name;
+        EXPECT_EQ(a.screen, b.screen) << name;
+        EXPECT_EQ(a.ended, b.ended) << name;
+        polls += b.polls;
+        stepped += quiet;
+    }
+    // The games' busy loops and key drains are most of the polls.
+    EXPECT_LT(stepped * 2, polls);
+}
+
 }  // namespace
 }  // namespace gz::test

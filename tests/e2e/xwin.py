@@ -59,6 +59,27 @@ def map_state(wid):
     return m.group(1) if m else None
 
 
+def window_states(name="GIZZARD"):
+    """Every window of that name with its map state."""
+    wids = run(["xdotool", "search", "--name", f"^{name}$"]).stdout.split()
+    return ", ".join(f"{w} {map_state(w)}" for w in wids) or "no window of that name"
+
+
+def wait_channel(pid):
+    """What each thread of the process is blocked in, from /proc."""
+    out = []
+    for tid in sorted(os.listdir(f"/proc/{pid}/task")):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/wchan") as f:
+                chan = f.read().strip()
+            with open(f"/proc/{pid}/task/{tid}/syscall") as f:
+                call = f.read().split()[0]
+        except OSError:
+            continue
+        out.append(f"thread {tid} in {chan} (system call {call})")
+    return "; ".join(out)
+
+
 def stable_window(timeout=15, name="GIZZARD"):
     """SDL may replace its first window when the renderer starts: take the
     window that has stayed the same for half a second."""
@@ -309,6 +330,8 @@ def start(binary, tmp, env=None, at_menu=True, **program):
     wid = stable_window()
     if not check(wid is not None, "the window appears"):
         status = p.proc.poll()
+        if status is None:
+            note(f"where it waits: {window_states()}; {wait_channel(p.proc.pid)}")
         p.stop()
         note(f"the program {'still ran' if status is None else f'had ended with status {status}'}; "
              f"its standard error: {p.stderr()!r}")
