@@ -30,14 +30,16 @@ void RealtimeLoop::service(Console& con, std::int64_t c) {
         const std::int64_t from = platform_.started_ns().value_or(real) + c;
         pacer_.rebase(c, std::clamp(from, real - Pacer::head_start_ns, real));
         catching_up_ = pacer_.ahead(c, real) < 0;
+        catch_up_until_ = real + Pacer::head_start_ns;
         last_pump_ = real;
     }
     // Through what it did before the platform could show it, the console
-    // goes as fast as it can: no frame, no wait, no events. The step that
+    // goes as fast as it can: no frame, no wait, no events; for as long again
+    // at most, should the machine be too busy to let it. The step that
     // catches up may be inside one of its operations: the first frame is of
     // the step after it.
     if (catching_up_) {
-        catching_up_ = pacer_.ahead(c, real) < 0;
+        catching_up_ = pacer_.ahead(c, real) < 0 && real < catch_up_until_;
         return;
     }
     follow_sound(real);

@@ -71,6 +71,7 @@ private:
     Frame frame_;
     bool started_ = false;
     bool catching_up_ = false;
+    std::int64_t catch_up_until_ = 0;
     bool redraw_ = true;
     bool delivered_ = false;  // keys went to the console since take_events began
     int fullscreen_toggles_ = 0;

@@ -79,7 +79,15 @@ public:
     // When the program started, if the loop is told.
     std::optional<std::int64_t> started;
 
-    std::int64_t now_ns() override { return now; }
+    // Real time that passes at each look at the clock: a machine too busy
+    // for the console to keep up.
+    std::int64_t busy_per_look = 0;
+
+    std::int64_t now_ns() override {
+        now += busy_per_look;
+        if (now > limit) throw ScriptDone{};
+        return now;
+    }
     std::optional<std::int64_t> started_ns() const override { return started; }
     void wait_until(std::int64_t until) override {
         const std::int64_t next = events_.empty() ? never : events_.front().at;

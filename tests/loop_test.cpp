@@ -204,5 +204,15 @@ TEST(RealtimeLoop, TheConsoleCountsFromTheProgramsStartUpToItsHeadStart) {
     }
 }
 
+TEST(RealtimeLoop, AConsoleTooSlowToCatchUpStillShowsItsFirstFrameAfterTheHeadStart) {
+    LoopRun r;
+    r.p.started = -1000 * ms;
+    r.p.busy_per_look = 2 * ms;  // real time outruns the console's
+    r.p.limit = 2000 * ms;
+    r.go();
+    ASSERT_FALSE(r.p.shown.empty()) << r.p.now / ms << " ms, console " << r.con.clock().now_ns() / ms;
+    EXPECT_LT(r.p.shown[0].at, 2 * Pacer::head_start_ns);
+}
+
 }  // namespace
 }  // namespace gz::test
