@@ -18,7 +18,19 @@ foreach(name page phone offline reader run_link)
   set_tests_properties(web_${name} PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 
-# The page host's speaker timeline has no browser in it: its unit test runs natively.
+# sound: the page heard through a private PulseAudio server, in a Chromium
+# with a window on a private X server (skipped without Xvfb or PulseAudio).
+# It runs alone: with every CPU busy, the browser's own audio thread can fall
+# behind its sound server, which no page can help.
+set(GIZZARD_SOUND_TEST_ARGS ${GIZZARD_WEB_DIR})
+if(GIZZARD_WEB_REQUIRED)
+  list(APPEND GIZZARD_SOUND_TEST_ARGS --required)
+endif()
+add_test(NAME web_sound COMMAND ${GIZZARD_PYTHON} ${CMAKE_SOURCE_DIR}/tests/web/sound_test.py ${GIZZARD_SOUND_TEST_ARGS})
+set_tests_properties(web_sound PROPERTIES LABELS web TIMEOUT 300 SKIP_RETURN_CODE 77 RUN_SERIAL TRUE)
+
+# The page host's speaker timeline and number reader have no browser in
+# them: their unit tests run natively.
 if(TARGET gizzard_tests)
-  target_sources(gizzard_tests PRIVATE ${CMAKE_SOURCE_DIR}/web/tone_timeline.cpp)
+  target_sources(gizzard_tests PRIVATE ${CMAKE_SOURCE_DIR}/web/tone_timeline.cpp ${CMAKE_SOURCE_DIR}/web/read_number.cpp)
 endif()

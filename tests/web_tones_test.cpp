@@ -2,6 +2,9 @@
 // chained end to start within a tune, never over one another.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "web/tone_timeline.hpp"
 
 namespace gz {
@@ -42,12 +45,12 @@ TEST(WebTones, ToneThatDoesNotFollowStartsALeadFromNow) {
         double audio_now;
         double start;
     };
-    // Each after one tone placed at 1.03 to 1.13 (console 0 to 100 ms).
+    // Each after one tone placed a lead after 1.0, for 100 ms (console 0 to 100 ms).
     const Case cases[] = {
         {"a gap on the console clock", {300 * ms, 440, 10 * ms}, 300 * ms, 1.5, 1.5 + lead},
         {"a start ahead of the console's present", {500 * ms, 440, 10 * ms}, 300 * ms, 1.5, 1.5 + lead + 0.2},
         {"a chain whose end the audio clock has passed", {100 * ms, 440, 10 * ms}, 100 * ms, 1.2, 1.2 + lead},
-        {"never over the tone still sounding", {40 * ms, 440, 10 * ms}, 40 * ms, 1.05, 1.13},
+        {"never over the tone still sounding", {40 * ms, 440, 10 * ms}, 40 * ms, 1.05, 1.0 + lead + 0.1},
     };
     for (const Case& c : cases) {
         ToneTimeline t;
@@ -55,6 +58,31 @@ TEST(WebTones, ToneThatDoesNotFollowStartsALeadFromNow) {
         const auto placed = t.place(c.tone, c.console_now, c.audio_now);
         ASSERT_TRUE(placed) << c.what;
         EXPECT_NEAR(placed->start_s, c.start, 1e-12) << c.what;
+    }
+}
+
+TEST(WebTones, BurstStaysChainedThroughRenderStepsAndLateHandOvers) {
+    // The audio clock reads what the page's audio has rendered: it moves in
+    // steps of one render buffer (1024 frames at 44.1 kHz). Six beeps of
+    // 220 ms and a 30 ms gap, each handed over at its console time plus a
+    // lateness of the page's thread, up to 20 ms, never on the first.
+    constexpr double step = 1024.0 / 44100;
+    for (double phase = 0; phase < step; phase += step / 8) {
+        for (std::int64_t late_ms : {0, 5, 10, 20}) {
+            ToneTimeline t;
+            std::optional<PlacedTone> first;
+            for (int k = 0; k < 6; ++k) {
+                const std::int64_t at = k * 250 * ms;
+                const double real_s = 10.0 + static_cast<double>(at + (k ? late_ms * ms : 0)) / 1e9;
+                const double audio_now = std::floor((real_s + phase) / step) * step;
+                const auto beep = t.place({at, 800, 220 * ms}, at, audio_now);
+                t.place({at + 220 * ms, 0, 30 * ms}, at, audio_now);
+                ASSERT_TRUE(beep);
+                if (!first) first = beep;
+                EXPECT_NEAR(beep->start_s, first->start_s + k * 0.25, 1e-9)
+                    << "beep " << k << ", phase " << phase << ", " << late_ms << " ms late";
+            }
+        }
     }
 }
 

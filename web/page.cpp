@@ -37,6 +37,8 @@ EM_JS(void, js_key_taken, (const char* key, int size), {
 });
 EM_JS(void, js_waiting, (int on), { Module.page.setWaiting(!!on); });
 EM_JS(void, js_ended, (int status), { Module.page.ended(status); });
+EM_ASYNC_JS(void, js_halt, (), { await new Promise(() => {}); });
+EM_JS(int, js_run_link_known, (), { return Module.page.runLinkKnown(); });
 EM_ASYNC_JS(int, js_run_link_size, (), { return await Module.page.runLink(); });
 EM_JS(void, js_run_link_copy, (char* out), { HEAPU8.set(Module.page.runBytes, out); });
 EM_JS(void, js_run_begin, (const char* header), { Module.page.runBegin(UTF8ToString(header)); });
@@ -82,9 +84,13 @@ void screen(const char* name) { js_screen(name); }
 void key_taken(const std::string& key) { js_key_taken(key.data(), static_cast<int>(key.size())); }
 void waiting(bool now_waiting) { js_waiting(now_waiting ? 1 : 0); }
 void ended(int status) { js_ended(status); }
+void halt() {
+    for (;;) js_halt();
+}
 
 std::optional<std::string> run_link() {
-    const int size = js_run_link_size();
+    int size = js_run_link_known();
+    if (size == -2) size = js_run_link_size();
     if (size < 0) return std::nullopt;
     std::string text(static_cast<std::size_t>(size), '\0');
     if (size > 0) js_run_link_copy(text.data());

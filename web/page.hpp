@@ -52,6 +52,8 @@ void screen(const char* name);
 void key_taken(const std::string& key);
 void waiting(bool now_waiting);
 void ended(int status);
+// Stops the program for good: the page keeps its thread and its last picture.
+[[noreturn]] void halt();
 
 // The run file the page's address gives, once the page has unpacked it;
 // none when it gives none or cannot be unpacked (the page says why).

@@ -4,6 +4,11 @@
 "use strict";
 
 var Module = (() => {
+  // The program compiles while the rest of the page's script runs.
+  const compiled = (WebAssembly.compileStreaming
+    ? WebAssembly.compileStreaming(fetch("gizzard.wasm", { credentials: "same-origin" }))
+    : Promise.reject(new Error("no streaming compile")))
+    .catch(() => fetch("gizzard.wasm").then((r) => r.arrayBuffer()).then((b) => WebAssembly.compile(b)));
   const canvas = document.getElementById("screen");
   const context = canvas.getContext("2d", { alpha: false });
   const keys = [];
@@ -32,6 +37,7 @@ var Module = (() => {
     state.frames++;
   };
   const remember = (list, item) => { list.push(item); if (list.length > 512) list.shift(); };
+  let offline = () => {};  // registers the offline copy's worker, where there is one
 
   function wait(ms) {
     return new Promise((resolve) => {
@@ -56,9 +62,11 @@ var Module = (() => {
     if (left > 0) suspendTimer = setTimeout(suspendLater, left * 1000 + 50);
     else if (audio.state === "running") { ourSuspend = true; audio.suspend(); }
   }
+  // "playback" buys the audio a deeper buffer in the sound server, which a
+  // busy machine does not run dry in the middle of a tone.
   function ensureAudio() {
     if (!audio && window.AudioContext) {
-      audio = new AudioContext();
+      audio = new AudioContext({ latencyHint: "playback" });
       audio.onstatechange = () => { if (audio.state === "running") suspendLater(); };
     }
     return audio;
@@ -129,7 +137,10 @@ var Module = (() => {
     },
     setWaiting(on) {
       if (on) {
-        if (!state.waits++) state.firstWaitMs = performance.now();
+        if (!state.waits++) {
+          state.firstWaitMs = performance.now();
+          offline();
+        }
         state.waitFrame = state.frame;
         if (!state.frameAfterKey) state.frameAfterKey = state.frame;
         ensureAudio();
@@ -163,13 +174,14 @@ var Module = (() => {
   };
 
   // The offline copy. A page that was already under an older build's worker
-  // starts again under the new one while nothing has been typed yet.
+  // starts again under the new one while nothing has been typed yet. The
+  // worker's fetches of every file wait for the title, which they would delay.
   if ("serviceWorker" in navigator && location.protocol.startsWith("http")) {
     const before = navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener("controllerchange", () => {
       if (before && !state.keysTaken) location.reload();
     });
-    navigator.serviceWorker.register("sw.js").catch(() => {});
+    offline = () => navigator.serviceWorker.register("sw.js").catch(() => {});
   }
 
   return {
@@ -177,5 +189,10 @@ var Module = (() => {
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
     onAbort: (what) => console.error("GIZZARD stopped: " + what),
+    instantiateWasm(imports, done) {
+      compiled.then((m) => WebAssembly.instantiate(m, imports)).then((instance) => done(instance))
+        .catch((e) => console.error("GIZZARD stopped: " + e));
+      return {};
+    },
   };
 })();

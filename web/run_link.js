@@ -110,6 +110,11 @@
     }
   })();
   page.runLink = () => given;
+  // The same once the page has it (as it mostly has when the program starts),
+  // so that the program need not wait for it; -2 while it has not.
+  let known = -2;
+  given.then((size) => { known = size; });
+  page.runLinkKnown = () => known;
 
   // FNV-1a of the colours of the picture shown.
   function frameHash() {

@@ -20,7 +20,10 @@ struct PlacedTone {
 // present), and never over a tone already placed.
 class ToneTimeline {
 public:
-    static constexpr double lead_s = 0.03;
+    // The audio clock tells what the page's audio has rendered, in steps of
+    // one render buffer (about 23 ms); the lead covers one step and 20 ms
+    // more by which the page's thread may hand the next tone of a chain late.
+    static constexpr double lead_s = 0.05;
 
     std::optional<PlacedTone> place(const Tone& tone, std::int64_t console_now_ns, double audio_now_s);
     // Where the last placed tone ends on the audio clock.

@@ -22,8 +22,10 @@ add_custom_command(
   DEPENDS ${MAKE_GLYPHS} ${GIZZARD_FONT}
   COMMENT "Taking code page 437 glyphs from ${GIZZARD_FONT}")
 
-# The program throws to end itself, and every wait hands the browser back its thread.
-add_compile_options(-fexceptions)
+# The page's program never unwinds (its end stops where it stands) and never
+# exits, so it is built without exceptions, type information or static
+# destructors, and for size across all its sources at once: it is downloaded.
+add_compile_options(-fno-rtti -fno-c++-static-destructors $<$<CONFIG:Release>:-Oz$<SEMICOLON>-flto>)
 
 file(GLOB CORE_SOURCES CONFIGURE_DEPENDS console/*.cpp flow/*.cpp games/*.cpp)
 add_library(gizzard_core STATIC ${CORE_SOURCES} ${GLYPHS_CPP})
@@ -41,20 +43,24 @@ target_sources(gizzard-web PRIVATE ${CMAKE_SOURCE_DIR}/runs/run_file.cpp ${CMAKE
 target_link_libraries(gizzard-web PRIVATE gizzard_realtime)
 set_target_properties(gizzard-web PROPERTIES OUTPUT_NAME gizzard SUFFIX .js)
 # The functions that never reach the page's wait (web/asyncify_remove.txt) are
-# left plain: only the others are made able to unwind and resume.
+# left plain: only the others are made able to unwind and resume. Numbers are
+# read by web/read_number.cpp rather than the C library's larger strtod.
 target_link_options(gizzard-web PRIVATE
-  -fexceptions -sASYNCIFY -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify_remove.txt -sASYNCIFY_STACK_SIZE=65536
+  -Wl,--wrap=strtod -sASYNCIFY -sASYNCIFY_REMOVE=@${CMAKE_SOURCE_DIR}/web/asyncify_remove.txt -sASYNCIFY_STACK_SIZE=65536
   -sENVIRONMENT=web -sINITIAL_MEMORY=16777216 -sEXPORTED_RUNTIME_METHODS=[]
-  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort]
-  $<$<CONFIG:Release>:-Oz -sMALLOC=emmalloc>)
+  -sINCOMING_MODULE_JS_API=[print,printErr,onAbort,instantiateWasm]
+  $<$<CONFIG:Release>:-Oz -flto -sMALLOC=emmalloc>)
 set_property(TARGET gizzard-web APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/asyncify_remove.txt)
 
 # The page itself, next to the script and the module it loads.
-set(PAGE_FILES index.html page.css page.js keys.js typing.js layout.js reader.js save.js run_link.js
-               manifest.webmanifest)
+set(PAGE_FILES manifest.webmanifest)
 foreach(f ${PAGE_FILES})
   configure_file(${CMAKE_SOURCE_DIR}/web/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)
 endforeach()
+# Its style sheet and its scripts, in the order they run, are written into
+# index.html: the page starts from one file, with no request more to wait for.
+set(PAGE_SCRIPTS page.js layout.js keys.js typing.js reader.js save.js run_link.js)
+list(TRANSFORM PAGE_SCRIPTS PREPEND ${CMAKE_SOURCE_DIR}/web/)
 
 # Its icons and code page table, made by a tool built for this machine from
 # the program's own sources (one compile per source, so they run in parallel).
@@ -86,24 +92,36 @@ add_custom_command(
   DEPENDS ${PAGE_TOOL_OBJECTS}
   COMMENT "Linking the page's build tool"
   VERBATIM)
-set(PAGE_MADE icon-192.png icon-512.png icon-maskable-512.png icon-180.png code_page.js)
+set(PAGE_MADE icon-192.png icon-512.png icon-maskable-512.png icon-180.png)
 list(TRANSFORM PAGE_MADE PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE PAGE_MADE_PATHS)
+set(CODE_PAGE_JS ${CMAKE_BINARY_DIR}/code_page.js)
 add_custom_command(
-  OUTPUT ${PAGE_MADE_PATHS}
+  OUTPUT ${PAGE_MADE_PATHS} ${CODE_PAGE_JS}
   COMMAND ${MAKE_PAGE_FILES} ${CMAKE_BINARY_DIR}
   DEPENDS ${MAKE_PAGE_FILES}
   COMMENT "Drawing the page's icons from the title logo"
   VERBATIM)
 
+set(PAGE_HTML ${CMAKE_BINARY_DIR}/index.html)
+add_custom_command(
+  OUTPUT ${PAGE_HTML}
+  COMMAND ${CMAKE_COMMAND} -DIN=${CMAKE_SOURCE_DIR}/web/index.html -DCSS=${CMAKE_SOURCE_DIR}/web/page.css
+          "-DSCRIPTS=${CODE_PAGE_JS};${PAGE_SCRIPTS}" -DOUT=${PAGE_HTML} -P ${CMAKE_SOURCE_DIR}/web/inline.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/web/index.html ${CMAKE_SOURCE_DIR}/web/page.css ${CODE_PAGE_JS} ${PAGE_SCRIPTS}
+          ${CMAKE_SOURCE_DIR}/web/inline.cmake
+  COMMENT "Writing the page's style sheet and scripts into index.html"
+  VERBATIM)
+
 # The service worker caches every file of the page under a name stamped with
 # their hash: a new build is a new cache.
-set(PAGE_CACHED ${PAGE_FILES} ${PAGE_MADE} gizzard.js gizzard.wasm)
+set(PAGE_CACHED index.html ${PAGE_FILES} ${PAGE_MADE} gizzard.js gizzard.wasm)
 list(TRANSFORM PAGE_FILES PREPEND ${CMAKE_BINARY_DIR}/ OUTPUT_VARIABLE PAGE_FILE_PATHS)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/sw.js
   COMMAND ${CMAKE_COMMAND} -DDIR=${CMAKE_BINARY_DIR} "-DFILES=${PAGE_CACHED}"
           -DIN=${CMAKE_SOURCE_DIR}/web/sw.js -DOUT=${CMAKE_BINARY_DIR}/sw.js -P ${CMAKE_SOURCE_DIR}/web/stamp.cmake
   DEPENDS ${CMAKE_SOURCE_DIR}/web/sw.js ${CMAKE_SOURCE_DIR}/web/stamp.cmake ${PAGE_FILE_PATHS} ${PAGE_MADE_PATHS}
+          ${PAGE_HTML}
           gizzard-web $<TARGET_FILE:gizzard-web>
   COMMENT "Stamping the service worker with this build's hash"
   VERBATIM)

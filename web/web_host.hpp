@@ -17,6 +17,7 @@ class PagePlatform final : public Platform {
 public:
     PagePlatform();
     std::int64_t now_ns() override;
+    std::optional<std::int64_t> started_ns() const override { return 0; }  // the page began loading
     void wait_until(std::int64_t until_ns) override;
     void take_events(EventSink& sink) override;
     void show(const Frame& frame, bool frame_changed, const CursorState& cursor, std::uint32_t cursor_rgb) override;

@@ -56,15 +56,18 @@ REPLY_S = 60  # the longest Chromium may take to answer one command
 
 
 class Browser:
-    """One headless Chromium with one page, spoken to through fds 3 and 4."""
+    """One headless Chromium with one page, spoken to through fds 3 and 4;
+    with `sound_env`, one with a window on that environment's DISPLAY whose
+    page is heard through its sound server."""
 
-    def __init__(self, chromium):
+    def __init__(self, chromium, sound_env=None):
         self.profile = tempfile.mkdtemp(prefix="gizzard-chromium-")
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
-        args = [chromium, "--headless=new", "--disable-gpu", "--no-first-run",
+        quiet = ["--headless=new", "--mute-audio"] if sound_env is None else []
+        args = [chromium, *quiet, "--disable-gpu", "--no-first-run",
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--mute-audio", "--user-data-dir=" + self.profile, "--remote-debugging-pipe"]
+                "--user-data-dir=" + self.profile, "--remote-debugging-pipe"]
         if os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
         args.append("about:blank")
@@ -73,7 +76,7 @@ class Browser:
             os.dup2(to_browser_r, 3)
             os.dup2(from_browser_w, 4)
 
-        self.proc = subprocess.Popen(args, preexec_fn=child_fds, pass_fds=(3, 4),
+        self.proc = subprocess.Popen(args, preexec_fn=child_fds, pass_fds=(3, 4), env=sound_env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
         os.close(from_browser_w)

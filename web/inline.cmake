@@ -1,0 +1,21 @@
+# Writes the page OUT from IN with its style sheet CSS and its scripts
+# SCRIPTS (a list, in the order they run) written into it, so that it loads
+# as one file rather than waiting for two more.
+file(READ ${IN} page)
+file(READ ${CSS} style)
+set(code "")
+foreach(f ${SCRIPTS})
+  file(READ ${f} text)
+  string(APPEND code "${text}")
+endforeach()
+foreach(tag "<link rel=\"stylesheet\" href=\"page.css\">" "<script src=\"page_scripts.js\"></script>")
+  string(FIND "${page}" "${tag}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${IN} has no ${tag} to write the file into")
+  endif()
+endforeach()
+string(REPLACE "<link rel=\"stylesheet\" href=\"page.css\">" "<style>\n${style}</style>" page "${page}")
+string(REPLACE "<script src=\"page_scripts.js\"></script>" "<script>\n${code}</script>" page "${page}")
+file(WRITE ${OUT}.new "${page}")
+file(COPY_FILE ${OUT}.new ${OUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUT}.new)
