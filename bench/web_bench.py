@@ -102,6 +102,7 @@ FLOOR_PAGE = """<!doctype html><html><head><meta charset="utf-8"><link rel="styl
 const c = document.getElementById("screen").getContext("2d", { alpha: false });
 const fill = (w, h, rgba) => { const d = new Uint32Array(w * h).fill(rgba); return new Uint8Array(d.buffer); };
 c.putImageData(new ImageData(new Uint8ClampedArray(fill(%(w)d, %(h)d, 0xFFAA0000)), %(w)d, %(h)d), 0, 0);
+window.gzBlueMs = performance.now();
 const half = 266, blink = %(blink)s;
 function tick() {
   const now = performance.now(), on = Math.floor(now / half) %% 2 === 0;
@@ -159,11 +160,13 @@ def one_run(chromium, url, settle, seconds):
 
 
 def floor_run(chromium, url, settle, seconds):
+    """Idle CPU (every process, renderer) and load to the blue canvas, in ms."""
     browser = devtools.Browser(chromium)
     try:
         browser.call("Page.navigate", url=url)
+        blue = browser.until("window.gzBlueMs !== undefined && [window.gzBlueMs]", 30, every=0.005)[0]
         time.sleep(settle)
-        return idle_cpu(browser, seconds)
+        return idle_cpu(browser, seconds) + (blue,)
     finally:
         browser.close()
 
@@ -264,6 +267,7 @@ def main():
     ]
     if floor:
         lines += [
+            row("floor: static canvas page, load to its blue, ms", [f[2] for f in floor["static"]]),
             row("floor: static canvas page, CPU %, every process", [f[0] for f in floor["static"]], 2),
             row("floor: static canvas page, CPU %, renderer", [f[1] for f in floor["static"]], 2),
             row("floor: one 8x8 cell put per blink, CPU %, every process", [f[0] for f in floor["blink"]], 2),
