@@ -3,8 +3,9 @@
 // wait for events; with FRAMES, also an open audio device of that many
 // sample frames playing silence; with "blink", also one 24x24 cell drawn
 // afresh every 266 ms (a cursor's blink) by a plain X image request, the
-// least a blinking window can do.
-//   gizzard-empty-window [FRAMES | blink]
+// least a blinking window can do; with "wake", the same wake-ups with nothing
+// drawn, what waking at each blink costs by itself.
+//   gizzard-empty-window [FRAMES | blink | wake]
 #include <SDL2/SDL.h>
 #ifdef GIZZARD_FLOOR_BLINK
 #include <SDL2/SDL_syswm.h>
@@ -36,8 +37,9 @@ long long now_ms() {
         .count();
 }
 
-// Sleeps in poll() on the X connection; at each blink puts the cell, lit or not.
-void blink(SDL_Window* w) {
+// Sleeps in poll() on the X connection; at each blink puts the cell, lit or
+// not, or only wakes.
+void blink(SDL_Window* w, bool draw) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -61,21 +63,23 @@ void blink(SDL_Window* w) {
             continue;
         }
         if (left > 0) continue;
+        next += blink_ms;
+        if (!draw) continue;
         lit = !lit;
         std::fill(pixels.begin(), pixels.end(), lit ? 0xAAAAAAu : 0x0000FFu);
         XPutImage(d, xw, gc, image, 0, 0, 100, 100, cell, cell);
         XFlush(d);
-        next += blink_ms;
     }
 }
 #else
-void blink(SDL_Window*) {}
+void blink(SDL_Window*, bool) {}
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool blinks = argc > 1 && std::strcmp(argv[1], "blink") == 0;
+    const bool wakes = argc > 1 && std::strcmp(argv[1], "wake") == 0;
+    const bool blinks = wakes || (argc > 1 && std::strcmp(argv[1], "blink") == 0);
     const int frames = argc > 1 && !blinks ? std::atoi(argv[1]) : 0;
     if (SDL_Init(SDL_INIT_VIDEO | (frames > 0 ? SDL_INIT_AUDIO : 0)) != 0) return 1;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -95,7 +99,7 @@ int main(int argc, char** argv) {
     }
     show(w);
     if (blinks) {
-        blink(w);
+        blink(w, !wakes);
         SDL_DestroyWindow(w);
         SDL_Quit();
         return 0;
