@@ -220,13 +220,12 @@ def start_window_manager():
         return None
     wm = subprocess.Popen([path, "--sm-disable"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     check(wait_until(lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout, 10)
-          is not None, "openbox manages the screen")
+          is not None and maps_windows(10), "openbox manages the screen")
     return wm
 
 
-def x_marker():
-    """Creates, maps and destroys a 1x1 window: events on the root that a
-    watcher can be seen to get."""
+def xlib():
+    """libX11 through ctypes, with the few calls used here declared."""
     x = ctypes.CDLL("libX11.so.6")
     x.XOpenDisplay.restype = ctypes.c_void_p
     x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -239,6 +238,13 @@ def x_marker():
         getattr(x, name).argtypes = [ctypes.c_void_p, ctypes.c_ulong]
     x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
     x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    return x
+
+
+def x_marker():
+    """Creates, maps and destroys a 1x1 window: events on the root that a
+    watcher can be seen to get."""
+    x = xlib()
     d = x.XOpenDisplay(None)
     if not d:
         return
@@ -247,6 +253,30 @@ def x_marker():
     x.XDestroyWindow(d, w)
     x.XSync(d, 0)
     x.XCloseDisplay(d)
+
+
+def maps_windows(timeout):
+    """Whether the window manager maps a new window within `timeout` s. It
+    names itself on the root before it takes map requests, and one that
+    comes in between is lost: the request is made again until one is taken."""
+    x = xlib()
+    d = x.XOpenDisplay(None)
+    if not d:
+        return False
+    try:
+        w = x.XCreateSimpleWindow(d, x.XDefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0)
+
+        def mapped():
+            x.XMapWindow(d, w)
+            x.XSync(d, 0)
+            return wait_until(lambda: map_state(hex(w)) == "IsViewable", 0.5)
+
+        ok = wait_until(mapped, timeout, step=0) is not None
+        x.XDestroyWindow(d, w)
+        x.XSync(d, 0)
+        return ok
+    finally:
+        x.XCloseDisplay(d)
 
 
 # --- keys ---
