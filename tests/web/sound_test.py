@@ -74,6 +74,21 @@ def pitch_of(run):
     return None
 
 
+def rising_zeros(samples, lo, hi):
+    """Where the wave rises through zero, to a fraction of a sample. A rise
+    may pass through a sample of exactly zero (a square wave resampled on its
+    way lands midway between its two levels), so it is taken from the last
+    sample below zero to the first above."""
+    rises, below = [], None
+    for j in range(lo, hi):
+        if samples[j] < 0:
+            below = j
+        elif samples[j] > 0 and below is not None:
+            rises.append(below + (j - below) * samples[below] / (samples[below] - samples[j]))
+            below = None
+    return rises
+
+
 def heard_runs(path):
     """The stretches of sound in a recording, as tones.sound_runs finds them,
     with the single zero samples inside them taken as sound (a wave resampled
@@ -93,8 +108,7 @@ def heard_runs(path):
     runs = []
     for first, length in spans:
         lo, hi = first + edge, first + length - edge
-        rises = [j - 1 + samples[j - 1] / (samples[j - 1] - samples[j])
-                 for j in range(lo + 1, hi) if samples[j - 1] < 0 < samples[j]]
+        rises = rising_zeros(samples, lo, hi)
         hz = (len(rises) - 1) * tones.RATE / (rises[-1] - rises[0]) if len(rises) >= 2 else 0.0
         runs.append((first, length, hz))
     return runs
