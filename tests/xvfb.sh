@@ -26,6 +26,10 @@ if [ -z "$number" ]; then
     cat "$dir/log" >&2
     exit 1
 fi
+# A key pressed by a test is released by it a moment later; on a busy machine
+# that moment may outlast the repeat delay, and the server would type the key
+# again. Tests that hold a key turn repeating on for themselves.
+DISPLAY=":$number" xset r off 2>/dev/null || true
 status=0
 DISPLAY=":$number" "$@" || status=$?
 exit $status

@@ -345,6 +345,7 @@ def held_key(binary, probe, tmp):
             return
         still = settled(wid, 0.5, 5)
         before = Shot(wid).data
+        run(["xset", "r", "on"])
         run(["xset", "r", "rate", "250", "60"])
         run(["xdotool", "keydown", "KP_8"])
         time.sleep(2.0)  # the key is held this long
