@@ -46,10 +46,11 @@ while(GIZZARD_TUNE_TESTS)
   set_tests_properties(window_tunes_${frames} PROPERTIES
     LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 PROCESSORS 5)
 endwhile()
-# Through PulseAudio the farewell comes first in one run, its bells the first
-# sound of the run, and after the piano's tunes in the other. In the first the
-# prompt stays silent until the sound device closes, and a wrong word opens it.
-add_test(NAME window_tunes_pulse COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> farewell quiet)
-add_test(NAME window_tunes_pulse_piano COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse --frames 2048 $<TARGET_FILE:gizzard> win loss farewell)
+# Through PulseAudio, with the buffer the program chooses for it, the
+# farewell comes first in one run, its bells the first sound of the run, and
+# after the piano's tunes in the other. In the first the prompt stays silent
+# until the sound device closes, and a wrong word opens it.
+add_test(NAME window_tunes_pulse COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse $<TARGET_FILE:gizzard> farewell quiet)
+add_test(NAME window_tunes_pulse_piano COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/tunes.sh --pulse $<TARGET_FILE:gizzard> win loss farewell)
 set_tests_properties(window_tunes_pulse window_tunes_pulse_piano PROPERTIES
   LABELS window TIMEOUT 180 SKIP_RETURN_CODE 77 PROCESSORS 5)

@@ -67,17 +67,22 @@ std::string asked_for(const char* asked) {
 
 }  // namespace
 
-std::uint16_t audio_frames(const char* value, std::string& complaint) {
+std::uint16_t standard_frames(std::string_view driver) {
+    return same_name(driver, "pulseaudio") ? 2 * standard_audio_frames : standard_audio_frames;
+}
+
+std::uint16_t audio_frames(const char* value, std::string_view driver, std::string& complaint) {
     complaint.clear();
-    if (value == nullptr) return standard_audio_frames;
+    const std::uint16_t standard = standard_frames(driver);
+    if (value == nullptr) return standard;
     const std::string_view text(value);
     unsigned long n = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
     if (error == std::errc() && end == text.data() + text.size() && n >= 256 && n <= 16384 && (n & (n - 1)) == 0)
         return static_cast<std::uint16_t>(n);
     complaint = "GIZZARD_AUDIO_FRAMES=" + std::string(text) + " is not a power of two from 256 to 16384; using " +
-                std::to_string(standard_audio_frames);
-    return standard_audio_frames;
+                std::to_string(standard);
+    return standard;
 }
 
 DeviceClock::DeviceClock(int rate, int buffer_frames)
@@ -134,9 +139,6 @@ bool reopens_freely(const char* driver, const char* disk_file) {
 
 std::unique_ptr<AudioOut> AudioOut::open() {
     SignalsBlocked blocked;  // a sound server's driver may start threads of its own
-    std::string complaint;
-    const std::uint16_t frames = audio_frames(std::getenv("GIZZARD_AUDIO_FRAMES"), complaint);
-    if (!complaint.empty()) std::fprintf(stderr, "gizzard: %s\n", complaint.c_str());
     const char* asked = SDL_GetHint(SDL_HINT_AUDIODRIVER);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "gizzard: no sound%s: %s; running silently\n", asked_for(asked).c_str(), SDL_GetError());
@@ -149,7 +151,9 @@ std::unique_ptr<AudioOut> AudioOut::open() {
     if (!first.empty() && driver != nullptr && !same_name(first, driver))
         std::fprintf(stderr, "gizzard: SDL_AUDIODRIVER=%s: the %.*s driver is not available; using %s\n", asked,
                      static_cast<int>(first.size()), first.data(), driver);
-    out->frames_ = frames;
+    std::string complaint;
+    out->frames_ = audio_frames(std::getenv("GIZZARD_AUDIO_FRAMES"), driver ? driver : "", complaint);
+    if (!complaint.empty()) std::fprintf(stderr, "gizzard: %s\n", complaint.c_str());
     if (!out->start_device()) {
         std::fprintf(stderr, "gizzard: cannot open the sound device (%s driver): %s; running silently\n",
                      driver ? driver : "no", SDL_GetError());

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "console/host.hpp"
@@ -17,10 +18,17 @@ namespace gz {
 
 inline constexpr std::uint16_t standard_audio_frames = 2048;
 
+// The standard device buffer for an SDL audio driver. SDL's PulseAudio stream
+// asks the server for one device buffer of latency in all, where its ALSA
+// device keeps two: a machine that holds a thread up for 20 ms (a busy
+// virtual machine does, whatever the thread's priority) runs 2048 frames dry
+// in the middle of a tone there, so PulseAudio gets twice as many.
+std::uint16_t standard_frames(std::string_view driver);
+
 // The device buffer in sample frames that GIZZARD_AUDIO_FRAMES asks for
-// (`value` nullptr: not set). A value that is not a power of two from 256 to
-// 16384 gives the standard size, and `complaint` says what was wrong.
-std::uint16_t audio_frames(const char* value, std::string& complaint);
+// (`value` nullptr: not set) on `driver`. A value that is not a power of two
+// from 256 to 16384 gives the standard size, and `complaint` says what was wrong.
+std::uint16_t audio_frames(const char* value, std::string_view driver, std::string& complaint);
 
 // Where the device is in its samples, from when its callbacks come. It plays
 // each buffer from the moment it takes it, and a device late for the next one

@@ -35,9 +35,16 @@ TOLERANCE_S = 0.003
 TUNES = {"win": tune_hz("c f a f a d"), "loss": tune_hz("d f d f"), "farewell": tune_hz("c f")}
 REAL_TIME = 0.02  # how far real time may stray from console time through PulseAudio
 CLOSED_WITHIN_S = 5  # the device closes once it has played nothing for a second
-# From the Enter key to the first bell heard, with the device opened again:
-# its start, one device buffer and a margin of lead, and the server's latency.
-REOPENED_BELL_S = 0.25
+# The device buffer the program chooses through PulseAudio, whose stream
+# holds one buffer in all.
+PULSE_FRAMES = 4096
+
+
+def reopened_bell_s(frames):
+    """From the Enter key to the first bell heard, with the device opened
+    again: its start (0.15 s), one device buffer and a margin (25 ms) of lead,
+    and the server's latency, one buffer."""
+    return 0.15 + 2 * frames / RATE + 0.025
 
 
 # Console time from the main menu's "3" to the farewell's prompt: its 18
@@ -125,8 +132,7 @@ def at_prompt(wid, heard, timeline):
     t0 = timeline["key"] = time.monotonic()  # the press can come no sooner
     key("3")
     span = timed_shot(wid, prompt_shown, 30)
-    writes.stop()
-    timeline["writes"] = writes
+    timeline["writes"] = writes  # kept on: the last bell may be heard after the prompt shows
     if span:
         timeline["prompt"] = span
         timeline["prompt_span"] = (span[0] - t0, span[1] - t0)
@@ -164,7 +170,6 @@ def quiet_word(wid, heard, env, timeline):
     timeline["enter"] = time.monotonic()
     key("Return")
     shown = shot_when(wid, new_prompt, 15)
-    writes.stop()
     timeline["quiet_writes"] = writes
     return check(shown is not None, "a wrong word after the silence: ten bells and a new prompt")
 
@@ -306,9 +311,10 @@ def analyse(path, scenes, timeline, pulse):
             # whole (checked above with the others) and heard soon after Enter.
             heard_at = quiet_writes.written_at(bells[18][0][0])
             late = None if heard_at is None else heard_at - timeline["enter"]
-            check(late is not None and late <= REOPENED_BELL_S,
+            most = reopened_bell_s(timeline["frames"])
+            check(late is not None and late <= most,
                   "after the silence, the first bell is heard "
-                  f"{'never' if late is None else f'{late:.3f} s'} after Enter (at most {REOPENED_BELL_S} s)")
+                  f"{'never' if late is None else f'{late:.3f} s'} after Enter (at most {most:.3f} s)")
         if "mute" in scenes and len(bells) == want_bells:
             # The ten muted bells still took their time: 2.5 s between the
             # last scolding bell and the first audible bell of the second word.
@@ -340,23 +346,23 @@ def pulse_env(tmp):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("--frames", type=int, default=2048)
+    ap.add_argument("--frames", type=int)
     ap.add_argument("--delay", type=int)
     ap.add_argument("--pulse", action="store_true")
     ap.add_argument("binary")
     ap.add_argument("scenes", nargs="+", choices=["win", "loss", "farewell", "mute", "quiet"])
     args = ap.parse_args()
     binary = os.path.abspath(args.binary)
-    print(f"device buffer {args.frames} frames, "
+    print(f"device buffer {args.frames or 'the standard'} frames, "
           + ("PulseAudio null sink" if args.pulse else f"disk driver (delay {args.delay or 'standard'} ms)"),
           flush=True)
     with tempfile.TemporaryDirectory() as tmp:
-        env = {"GIZZARD_AUDIO_FRAMES": str(args.frames)}
+        env = {} if args.frames is None else {"GIZZARD_AUDIO_FRAMES": str(args.frames)}
         if args.delay is not None:
             env["SDL_DISKAUDIODELAY"] = str(args.delay)
         server = recorder = None
         recording = os.path.join(tmp, "recorded.raw")
-        timeline = {}
+        timeline = {"frames": args.frames or (PULSE_FRAMES if args.pulse else 2048)}
         if args.pulse:
             started = pulse_env(tmp)
             if started is None:
@@ -369,6 +375,9 @@ def main():
         try:
             audio = drive(binary, tmp, args.scenes, env, timeline, recording if args.pulse else None)
         finally:
+            for writes in (timeline.get("writes"), timeline.get("quiet_writes")):
+                if writes is not None:
+                    writes.stop()
             for proc in (recorder, server):
                 if proc is not None:
                     proc.terminate()
