@@ -28,12 +28,14 @@ MENU = ["GIZZARD V. 1.239839289281- Main Menu", "1) GIZZARD games menu", "2) See
         "3) Quit", "4) Leave", "5) Exit", "6) End", "7) Vamoose", "8) Get outta here", "9) Hasta!"]
 PROMPT = ["Type the word 'cheese' to leave.", "?"]
 
-# Counts what the live region's observers see change, from now on.
+# Counts what the live region's observers see change, from now on, and
+# gives how many announcements came before.
 WATCH_NEWS = """(() => {
   window.newsChanges = 0;
   new MutationObserver(() => window.newsChanges++).observe(document.getElementById("news"),
       { childList: true, subtree: true, characterData: true });
-})()"""
+  return %s.announcements.length;
+})()""" % STATE
 
 
 def ax_names(b):
@@ -57,8 +59,10 @@ def desktop_layout(b):
 
 def announced_once(b, page):
     """The main menu, drawn after the title, is announced in one update of its rows."""
-    b.evaluate(WATCH_NEWS)
-    before = len(page.state("announcements"))
+    # The still title is announced first, once the reader has seen it settle:
+    # on a slow machine that can come after the program waits for its key.
+    b.until("%s.announcements.length > 0" % STATE, 10)
+    before = b.evaluate(WATCH_NEWS)
     page.type([devtools.char_event("1")])
     b.until("%s.announcements.length > %d" % (STATE, before), 5)
     time.sleep(1.0)  # longer than the reader waits for the screen to settle: nothing more may come
