@@ -21,6 +21,7 @@ var Module = (() => {
   const channel = new MessageChannel();
   const soon = [];
   const frameWatchers = [];
+  let painted = [];  // what waits for the first picture to be painted; null once it has
   channel.port1.onmessage = () => soon.shift()();
 
   const state = {
@@ -114,6 +115,8 @@ var Module = (() => {
     save() {},  // save.js
     // fn(frame) after each change of the console's picture (not the cursor's).
     watchFrames: (fn) => frameWatchers.push(fn),
+    // fn() once the first picture has been painted and the keys are in the page.
+    whenPainted: (fn) => (painted ? painted.push(fn) : fn()),
     glyphs: null,
     palette: null,
     setup(glyphs, palette) { page.glyphs = glyphs; page.palette = palette; },
@@ -126,7 +129,16 @@ var Module = (() => {
       if (canvas.width !== w || canvas.height !== h) { canvas.width = w; canvas.height = h; }
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), 0, 0);
       state.frame = { width: w, height: h, colours: colours.slice() };
-      if (state.firstFrameMs < 0) state.firstFrameMs = performance.now();
+      if (state.firstFrameMs < 0) {
+        state.firstFrameMs = performance.now();
+        // After the frame this picture is painted in, the rest of the page.
+        requestAnimationFrame(() => setTimeout(() => {
+          document.getElementById("keys").classList.remove("later");
+          const waiting = painted;
+          painted = null;
+          for (const fn of waiting) fn();
+        }));
+      }
       shown();
       if (changed) for (const fn of frameWatchers) fn(state.frame);
     },

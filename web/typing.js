@@ -34,6 +34,6 @@
   // With a mouse and a keyboard the field holds the focus, unseen, so that
   // an input method has somewhere to compose.
   const desktop = () => !page.state.layout.touch;
-  if (desktop()) field.focus({ preventScroll: true });
+  page.whenPainted(() => { if (desktop()) field.focus({ preventScroll: true }); });
   canvas.addEventListener("pointerdown", () => { if (desktop()) setTimeout(() => field.focus({ preventScroll: true })); });
 })();
