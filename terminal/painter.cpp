@@ -19,6 +19,13 @@ void Painter::resize(const TtySize& size) {
     cursor_on_ = false;
 }
 
+bool Painter::use_sixel(bool on) {
+    if (on == sixel_on_) return false;
+    sixel_on_ = on;
+    shown_ = Kind::none;
+    return true;
+}
+
 std::string Painter::too_small() {
     cursor_on_ = false;
     std::string s(clear_sequence);
@@ -60,9 +67,11 @@ void Painter::paint(const Console& con, const Frame& frame, bool frame_changed, 
                 break;
             }
             case Kind::sixel: {
-                // The last row stays free: a picture that reached it would scroll the screen.
+                // The cells' area, without the border a terminal may count in its
+                // pixels. The last row stays free: a picture that reached it would
+                // scroll the screen.
                 const int cell_w = size_.width / size_.cols, cell_h = size_.height / size_.rows;
-                sixel_.write(frame, fit_sixel(size_.width, (size_.rows - 1) * cell_h, cell_w, cell_h), out);
+                sixel_.write(frame, fit_sixel(size_.cols * cell_w, (size_.rows - 1) * cell_h, cell_w, cell_h), out);
                 break;
             }
             case Kind::none:

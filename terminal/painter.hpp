@@ -22,6 +22,9 @@ public:
 
     // The terminal has this size now; the next paint is whole.
     void resize(const TtySize& size);
+    // Whether graphics are shown as sixel pictures; true when that changed,
+    // and the next paint is then whole.
+    bool use_sixel(bool on);
     // The console fits the terminal.
     bool fits() const { return size_.cols >= least_cols && size_.rows >= least_rows; }
     // What to write for the console's screen (`frame_changed` false: at most the cursor moved).

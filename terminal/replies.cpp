@@ -49,4 +49,34 @@ void take_replies(std::string& bytes, Replies& out) {
     }
 }
 
+std::size_t unfinished_reply(std::string_view bytes) {
+    const std::size_t at = bytes.rfind('\x1b');
+    if (at == std::string_view::npos) return 0;
+    std::size_t i = at + 1;
+    if (i < bytes.size() && bytes[i++] != '[') return 0;
+    if (i < bytes.size() && bytes[i] == '?') ++i;
+    while (i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';')) ++i;
+    return i >= bytes.size() ? bytes.size() - at : 0;
+}
+
+std::string ReplyWatch::take(std::string_view bytes, std::int64_t now_ns) {
+    const std::string before = held_;
+    held_ += bytes;
+    const bool watching = !replies_.attributes && now_ns - asked_ < watch_ns;
+    if (watching) take_replies(held_, replies_);
+    std::size_t keep = watching && !replies_.attributes ? unfinished_reply(held_) : 0;
+    // The same piece, grown, keeps its time; a new one starts its wait now.
+    const bool same_piece = keep == held_.size() && !before.empty() && held_.compare(0, before.size(), before) == 0;
+    if (keep > 0 && !same_piece) since_ = now_ns;
+    if (keep > 0 && now_ns - since_ >= piece_wait_ns) keep = 0;
+    std::string typed = held_.substr(0, held_.size() - keep);
+    held_.erase(0, held_.size() - keep);
+    return typed;
+}
+
+std::optional<std::int64_t> ReplyWatch::deadline() const {
+    if (held_.empty()) return std::nullopt;
+    return since_ + piece_wait_ns;
+}
+
 }  // namespace gz

@@ -1,9 +1,8 @@
-// A picture as sixel images, one per band of terminal rows.
+// A picture as sixel images.
 #include "terminal/sixel.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "console/palette.hpp"
 #include "terminal/cells.hpp"
@@ -90,22 +89,13 @@ std::string sixel_band(const Frame& f, const SixelPlace& place, int y0, int y1) 
     return out + "\x1b\\";
 }
 
-bool SixelWriter::band_changed(const Frame& f, const SixelPlace& place, int y0, int y1) const {
-    if (shown_.colours.empty() || shown_.width != f.width || shown_.height != f.height) return true;
-    const int s0 = y0 * f.height / place.height, s1 = ((y1 - 1) * f.height / place.height) + 1;
-    const auto from = static_cast<std::size_t>(s0) * f.width, to = static_cast<std::size_t>(s1) * f.width;
-    return std::memcmp(f.colours.data() + from, shown_.colours.data() + from, to - from) != 0;
-}
-
 void SixelWriter::write(const Frame& f, const SixelPlace& place, std::string& out) {
     if (!(place == place_)) forget();
     place_ = place;
-    for (int row = 0; row * place.cell_height < place.height; ++row) {
-        const int y0 = row * place.cell_height, y1 = std::min(place.height, y0 + place.cell_height);
-        if (!band_changed(f, place, y0, y1)) continue;
-        out += move_sequence(place.col, place.row + row);
-        out += sixel_band(f, place, y0, y1);
-    }
+    if (!shown_.colours.empty() && shown_.width == f.width && shown_.height == f.height && shown_.colours == f.colours)
+        return;
+    out += move_sequence(place.col, place.row);
+    out += sixel_band(f, place, 0, place.height);
     shown_ = f;
 }
 

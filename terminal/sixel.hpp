@@ -1,5 +1,4 @@
-// A picture as sixel images: one per band of terminal rows, so that only the
-// bands that changed are sent again.
+// A picture as sixel images, the whole picture in one image each time it changes.
 #pragma once
 
 #include <cstdint>
@@ -28,15 +27,16 @@ SixelPlace fit_sixel(int width, int height, int cell_width, int cell_height);
 // sixel image in the console's 16 colours; unset bits left transparent.
 std::string sixel_band(const Frame& frame, const SixelPlace& place, int y0, int y1);
 
-// Sends the bands of the picture whose pixels changed since the last frame.
+// Sends the picture when its pixels changed since the last frame. Always
+// whole: a terminal keeps only so many images (xterm some 16) and forgets the
+// oldest, so a picture made of images sent apart would lose parts of itself
+// the next time the terminal repaints its window.
 class SixelWriter {
 public:
     void write(const Frame& frame, const SixelPlace& place, std::string& out);
     void forget() { shown_.colours.clear(); }
 
 private:
-    bool band_changed(const Frame& frame, const SixelPlace& place, int y0, int y1) const;
-
     Frame shown_;
     SixelPlace place_{};
 };

@@ -59,13 +59,9 @@ private:
 
 class Terminal final : public Platform {
 public:
-    Terminal(Tty& tty, std::unique_ptr<AudioOut> audio, const Replies& replies, const std::string& typed)
-        : tty_(tty), audio_(std::move(audio)), painter_(replies.sixel, truecolor()) {
-        const TtySize size = tty_.size();
-        if (size.cols > 0 && size.rows > 0) {
-            cell_ = size.width > 0 && size.height > 0 ? CellSize{size.width / size.cols, size.height / size.rows}
-                                                      : CellSize{replies.width / size.cols, replies.height / size.rows};
-        }
+    Terminal(Tty& tty, std::unique_ptr<AudioOut> audio, const ReplyWatch& watch, const std::string& typed)
+        : tty_(tty), audio_(std::move(audio)), watch_(watch), painter_(watch.replies().sixel, truecolor()) {
+        learn_cell();
         resized();
         reader_.feed(typed, now_ns(), events_);
     }
@@ -78,13 +74,15 @@ public:
     void wait_until(std::int64_t until_ns) override {
         until_ns = std::min(until_ns, bells_.next());
         if (const auto d = reader_.deadline()) until_ns = std::min(until_ns, *d);
+        if (const auto d = watch_.deadline()) until_ns = std::min(until_ns, *d);
         if (until_ns > now_ns()) tty_.wait(until_ns);
         ring();
     }
 
     void take_events(EventSink& sink) override {
         const std::int64_t now = now_ns();
-        reader_.feed(tty_.read(), now, events_);
+        const bool answered = watch_.answered();
+        reader_.feed(watch_.take(tty_.read(), now), now, events_);
         reader_.expire(now, events_);
         for (const TermEvent& e : events_) {
             if (e.kind == TermEvent::Kind::interrupt) throw Ended{};
@@ -96,7 +94,7 @@ public:
         events_.clear();
         const TtySignals s = tty_.signals();
         if (s.end) throw Ended{};
-        if (s.redraw) {
+        if (s.redraw || (!answered && watch_.answered() && late_answer())) {
             resized();
             sink.redraw();
         }
@@ -147,6 +145,23 @@ public:
     }
 
 private:
+    // A cell's size in pixels, from the terminal's size or else its answer.
+    void learn_cell() {
+        const TtySize size = tty_.size();
+        const Replies& r = watch_.replies();
+        if (size.cols <= 0 || size.rows <= 0) return;
+        if (size.width > 0 && size.height > 0)
+            cell_ = {size.width / size.cols, size.height / size.rows};
+        else if (r.width > 0 && r.height > 0)
+            cell_ = {r.width / size.cols, r.height / size.rows};
+    }
+
+    // The answers came after the program began: true when the picture must be drawn afresh.
+    bool late_answer() {
+        learn_cell();
+        return painter_.use_sixel(watch_.replies().sixel);
+    }
+
     void resized() {
         TtySize size = tty_.size();
         if (size.width == 0 || size.height == 0) {
@@ -165,6 +180,7 @@ private:
 
     Tty& tty_;
     std::unique_ptr<AudioOut> audio_;
+    ReplyWatch watch_;
     Painter painter_;
     KeyReader reader_;
     std::vector<TermEvent> events_;
@@ -209,15 +225,14 @@ std::unique_ptr<AudioOut> open_sound(const WindowOptions& options) {
     return audio;
 }
 
-// Asks the terminal what it can do; what else came meanwhile was typed.
-std::string ask(Tty& tty, Replies& replies) {
-    tty.write(questions);
+// Waits a little for the answers to the questions (the watch takes any that
+// come later); what else came meanwhile was typed.
+std::string await_answers(Tty& tty, ReplyWatch& watch) {
     std::string typed;
     const std::int64_t deadline = steady_now_ns() + replies_wait_ns;
-    while (!replies.attributes && steady_now_ns() < deadline) {
+    while (!watch.answered() && steady_now_ns() < deadline) {
         tty.wait(deadline);
-        typed += tty.read();
-        take_replies(typed, replies);
+        typed += watch.take(tty.read(), steady_now_ns());
     }
     return typed;
 }
@@ -233,9 +248,10 @@ int run_in_terminal(const WindowOptions& options) {
     int status = 0;
     {
         Tty tty;
-        Replies replies;
-        const std::string typed = ask(tty, replies);
-        Terminal terminal(tty, std::move(audio), replies, typed);
+        tty.write(questions);
+        ReplyWatch watch(steady_now_ns());
+        const std::string typed = await_answers(tty, watch);
+        Terminal terminal(tty, std::move(audio), watch, typed);
         TerminalHost host(terminal);
         Console console(host);
         Program program(console);

@@ -149,5 +149,58 @@ TEST(TerminalReplies, AttributesSizeAndTypedKeysApart) {
     }
 }
 
+// Reads at given times (ms) and what each gives as typed; the answers at the end.
+TEST(TerminalReplies, LateAndBrokenAnswersAreNeverTyped) {
+    struct Read {
+        std::string bytes;
+        std::int64_t at_ms;
+        std::string typed;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Read> reads;
+        bool answered, sixel;
+        int width, height;
+    };
+    const std::int64_t wait_ms = ReplyWatch::piece_wait_ns / ms, watch_ms = ReplyWatch::watch_ns / ms;
+    const std::vector<Case> cases = {
+        {"whole, keys around it", {{"a\x1b[?62;4cb", 0, "ab"}}, true, true, 0, 0},
+        {"cut after its Escape, the rest long after a lone Escape's wait",
+         {{"\x1b", 0, ""}, {"[?63;1;2;4c", 200, ""}},
+         true, true, 0, 0},
+        {"cut in its numbers", {{"q\x1b[?63;1", 0, "q"}, {";2", 100, ""}, {";4;6c", 400, ""}}, true, true, 0, 0},
+        {"a second after keys", {{"x", 0, "x"}, {"\x1b[4;524;664t\x1b[?63;1c", 1000, ""}}, true, false, 664, 524},
+        {"never: a held Escape is typed after its wait",
+         {{"\x1b", 0, ""}, {"", wait_ms - 1, ""}, {"", wait_ms, "\x1b"}},
+         false, false, 0, 0},
+        {"never: a key's sequence passes when whole", {{"\x1b[1", 0, ""}, {"5~", 10, "\x1b[15~"}}, false, false, 0, 0},
+        {"after the answer nothing is held", {{"\x1b[?1;2c", 0, ""}, {"\x1b", 10, "\x1b"}}, true, false, 0, 0},
+        {"never, and no more awaited: nothing held, nothing taken",
+         {{"\x1b", watch_ms, "\x1b"}, {"\x1b[?1;4c", watch_ms + 10, "\x1b[?1;4c"}},
+         false, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplyWatch w(0);
+        for (const Read& r : c.reads) EXPECT_EQ(w.take(r.bytes, r.at_ms * ms), r.typed) << "at " << r.at_ms << " ms";
+        EXPECT_EQ(w.answered(), c.answered);
+        EXPECT_EQ(w.replies().sixel, c.sixel);
+        EXPECT_EQ(w.replies().width, c.width);
+        EXPECT_EQ(w.replies().height, c.height);
+    }
+}
+
+TEST(TerminalReplies, AHeldPieceWakesTheProgramWhenItsWaitEnds) {
+    ReplyWatch w(0);
+    EXPECT_EQ(w.deadline(), std::nullopt);
+    w.take("\x1b[?6", 100 * ms);
+    EXPECT_EQ(w.deadline(), 100 * ms + ReplyWatch::piece_wait_ns);
+    w.take("3", 300 * ms);  // the same piece, grown: its wait runs from its first byte
+    EXPECT_EQ(w.deadline(), 100 * ms + ReplyWatch::piece_wait_ns);
+    w.take("c\x1b", 400 * ms);
+    EXPECT_TRUE(w.answered());
+    EXPECT_EQ(w.deadline(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace gz::test

@@ -66,6 +66,33 @@ TEST(TerminalPainter, SixelWhenTheTerminalShowsItAndSaysItsPixels) {
     EXPECT_NE(blocks.find("\u2580"), std::string::npos);
 }
 
+// xterm's 110 by 40 cells of 6 by 13 pixels, which it says are 664 by 524:
+// its border counts in.
+TEST(TerminalPainter, SixelPictureOnTheCellsAloneAndLeftOffTheLastRow) {
+    TestConsole t;
+    t.con.set_mode(7);
+    Painter p(true, false);
+    p.resize({110, 40, 664, 524});
+    const std::string out = paint(p, t.con);
+    // 660 by 495 at the top-left cell: rows 1 to 39 (39 * 13 = 507 pixels), the last row free.
+    EXPECT_NE(out.find("\x1b[1;1H\x1bP7;1;0q\"1;1;660;495#"), std::string::npos);
+    EXPECT_EQ(out.find(";664;"), std::string::npos);
+}
+
+TEST(TerminalPainter, SixelTurnedOnLaterPaintsAfresh) {
+    TestConsole t;
+    t.con.set_mode(7);
+    Painter p(false, false);
+    p.resize({80, 25, 640, 400});
+    EXPECT_EQ(paint(p, t.con).find("\x1bP"), std::string::npos) << "half blocks at first";
+    EXPECT_FALSE(p.use_sixel(false));
+    EXPECT_TRUE(p.use_sixel(true));
+    EXPECT_FALSE(p.use_sixel(true));
+    const std::string out = paint(p, t.con, false);  // a whole paint even with no change in the frame
+    EXPECT_EQ(out.substr(0, 8), "\x1b[0m\x1b[2J") << "the blocks gone before the picture";
+    EXPECT_NE(out.find("\x1bP7;1;0q"), std::string::npos);
+}
+
 TEST(TerminalPainter, TooSmallBelowEightyByTwentyFive) {
     Painter p(false, false);
     for (const TtySize& s : {TtySize{79, 25, 0, 0}, TtySize{80, 24, 0, 0}}) {

@@ -1,5 +1,5 @@
 // The terminal's screen: code page 437 as UTF-8, colours as SGR, only
-// changed cells written; half blocks and sixel bands for the pictures.
+// changed cells written; half blocks and sixel images for the pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -156,25 +156,33 @@ TEST(TerminalPictures, SixelBandEncodesColoursRunsAndRows) {
     EXPECT_EQ(s.substr(s.size() - 2), "\x1b\\");
 }
 
-TEST(TerminalPictures, SixelWriterSendsOnlyChangedBands) {
+TEST(TerminalPictures, SixelWriterSendsTheWholePictureWhenItChanges) {
     Frame f = frame_of(320, 200, 1);
-    const SixelPlace p = fit_sixel(640, 480, 8, 16);  // 640 by 480: 30 bands of 16 pixel rows
+    const SixelPlace p = fit_sixel(640, 480, 8, 16);
     SixelWriter w;
     std::string out;
-    w.write(f, p, out);
-    auto bands = [](const std::string& s) {
+    auto images = [](const std::string& s) {
         int n = 0;
         for (std::size_t at = 0; (at = s.find("\x1bP", at)) != std::string::npos; ++at) ++n;
         return n;
     };
-    EXPECT_EQ(bands(out), 30);
+    const std::string whole = "\x1b[1;1H\x1bP7;1;0q\"1;1;640;480#";
+    w.write(f, p, out);
+    EXPECT_EQ(images(out), 1);
+    EXPECT_EQ(out.substr(0, whole.size()), whole);
     out.clear();
     w.write(f, p, out);
-    EXPECT_EQ(out, "");
-    f.colours[static_cast<std::size_t>(100) * 320 + 5] = 14;  // frame row 100 is picture rows 240-242: band 15
+    EXPECT_EQ(out, "") << "nothing changed, nothing sent";
+    // One pixel of frame row 100 (picture rows 240-242): the whole picture again,
+    // for a terminal that keeps only its newest images.
+    f.colours[static_cast<std::size_t>(100) * 320 + 5] = 14;
     w.write(f, p, out);
-    EXPECT_EQ(bands(out), 1);
-    EXPECT_EQ(out.substr(0, 7), "\x1b[16;1H");
+    EXPECT_EQ(images(out), 1);
+    EXPECT_EQ(out.substr(0, whole.size()), whole);
+    out.clear();
+    w.forget();  // the terminal was cleared
+    w.write(f, p, out);
+    EXPECT_EQ(images(out), 1);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #   terminal_sixel.sh GIZZARD
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in Xvfb xterm import; do
+for tool in Xvfb xterm import xrefresh; do
     if ! command -v "$tool" >/dev/null 2>&1; then
         echo "sixel terminal test skipped: $tool is not installed"
         exit 77

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The title in xterm as a sixel terminal: a blue ground of 4:3 shape with the
-yellow logo within its area, from a screenshot of the X screen.
+yellow logo within its area, from a screenshot of the X screen, before and
+after xterm repaints its window from the images it keeps; then the same
+behind a terminal that answers the program's questions late and in pieces
+(terminal_sixel_late.py): the late answer turns the picture to sixel, and no
+piece of it is taken as a key, which would end the title.
 
 usage: terminal_sixel_test.py GIZZARD   (on an X server: DISPLAY set)
 """
 
 import os
-import shutil
+import shlex
 import subprocess
 import sys
-import tempfile
 import time
 
 BLUE = (0x00, 0x00, 0xAA)
@@ -78,28 +81,47 @@ def check(shot):
     return None
 
 
-def main():
-    program = os.path.abspath(sys.argv[1])
-    folder = tempfile.mkdtemp(prefix='gz-sixel-')
-    run = 'env -u COLORTERM %s --terminal --mute; echo $? > %s/status' % (program, folder)
+def shows_title(name):
+    """True when the title shows within the deadline."""
+    deadline = time.monotonic() + 30
+    while True:
+        shot = screenshot()  # the top-left of the X screen, where the terminal is
+        problem = check(shot)
+        if not problem:
+            return True
+        if time.monotonic() > deadline:
+            print('FAIL %s: %s' % (name, problem))
+            return False
+        time.sleep(0.2)
+
+
+def title(name, program):
+    """True when the title shows in xterm as `program` runs (a command line),
+    and again once xterm has repainted its window from what it keeps."""
+    run = 'env -u COLORTERM %s --terminal --mute' % program
     term = subprocess.Popen(['xterm', '-ti', 'vt340', '-geometry', '110x40+0+0', '-e', 'sh', '-c', run])
     try:
-        deadline = time.monotonic() + 30
-        while True:
-            shot = screenshot()  # the top-left of the X screen, where the terminal is
-            problem = check(shot)
-            if not problem:
-                break
-            if time.monotonic() > deadline:
-                print('FAIL sixel title: %s' % problem)
-                return 1
-            time.sleep(0.2)
-        print('ok sixel title')
-        return 0
+        if not shows_title(name):
+            return False
+        # A window mapped over the screen and taken away: the X server clears
+        # xterm's window to its white ground and xterm paints it again.
+        subprocess.run(['xrefresh'], check=True, timeout=20)
+        if not shows_title(name + ', repainted'):
+            return False
+        print('ok %s' % name)
+        return True
     finally:
         term.terminate()
         term.wait(10)
-        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    program = shlex.quote(os.path.abspath(sys.argv[1]))
+    late = shlex.quote(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'terminal_sixel_late.py'))
+    # The answer's second piece comes well after a lone Escape's wait (50 ms).
+    ok = title('sixel title', program)
+    ok = title('sixel title, answers late and in pieces', '%s %s 0.3 %s' % (sys.executable, late, program)) and ok
+    return 0 if ok else 1
 
 
 if __name__ == '__main__':
