@@ -24,5 +24,5 @@ if(BUILD_TESTING)
   find_program(GIZZARD_PYTHON python3 REQUIRED)
   add_test(NAME window_runs COMMAND ${GIZZARD_PYTHON} ${CMAKE_SOURCE_DIR}/tests/e2e/run_tour.py
                                     $<TARGET_FILE:gizzard> $<TARGET_FILE:gizzard-render>)
-  set_tests_properties(window_runs PROPERTIES LABELS window TIMEOUT 240 SKIP_RETURN_CODE 77 PROCESSORS 5)
+  set_tests_properties(window_runs PROPERTIES LABELS window TIMEOUT 420 SKIP_RETURN_CODE 77 PROCESSORS 5)
 endif()

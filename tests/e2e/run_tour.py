@@ -14,19 +14,56 @@ import subprocess
 import sys
 import tempfile
 
-from xwin import (RED, failures, check, note, run, wait_until, settled, shot_when, start, key, press, stable_window,
-                  Program, prompt_row)
+from xwin import (RED, failures, check, note, run, wait_until, settled, shot_when, changes, start, key, press,
+                  stable_window, Program, prompt_row, prompt_shown, typed_count)
 
-# The tour, from the main menu: each step a key script and how long the
-# screen after it may take to come to rest (flossing never rests).
-TOUR = [("2", 5), ("k", 5),                                  # the trapezoid
-        ("1", 5), ("1", 5), ("y", 5)] + [("k", 5)] * 10 + [   # the clock, kicked ten times
-        ("k", 5), ("2", 5), ("x", 5), ("4", 3), ("4", 3), ("4", 3), ("4", 3), ("4", 3),
-        ("4", 3), ("4", 3), ("4", 10), ("k", 5),                # under the piano's lid
-        ("3", 5), ("x", 5), ("q", 5),                           # the ball field
-        ("4", 5), ("x", 1), ("6", 1), ("space", 1), ("q", 5),   # flossing
-        ("5", 5), ("x", 5), ("9", 3), ("9", 3), ("s", 5), ("Q", 5), ("space", 5),  # the walk
-        ("6", 5), ("3", 15)] + [(c, 3) for c in "cheese"]
+
+def at_rest(timeout, quiet=0.15):
+    """The screen has drawn and waits: its picture stands still for `quiet`
+    seconds. A screen that never rests has `timeout` seconds."""
+    def ready(wid):
+        settled(wid, quiet, timeout)
+        return True
+    return ready
+
+
+def lid_shut(wid):
+    """The piano's lost ending: "You suck.  Press any key..." in red at row 12,
+    then the legs kicking, which begins once the keys typed meanwhile are dropped."""
+    shot = shot_when(wid, lambda s: s.cell_lit(12, 1, RED, 40) and s.cell_lit(12, 12, RED, 40), 15)
+    return check(shot is not None and changes(wid, shot, 5) is not None, "the piano's lid shut: You suck")
+
+
+def at_prompt(wid):
+    return check(shot_when(wid, prompt_shown, 15) is not None, "the farewell's prompt")
+
+
+def echoed(n):
+    """The farewell's line holds `n` letters, each echoed after the prompt."""
+    return lambda wid: check(shot_when(wid, lambda s: typed_count(s) == n, 5) is not None, f"{n} letters echoed")
+
+
+# The tour, from the main menu: each step a key script and how its screen
+# comes to rest before the next key. A key typed before then may go to a
+# screen the tour does not mean, or be dropped: the clock's question and the
+# instructions of the piano and the walk drop the keys typed while they were
+# drawn; a kick beeps and pauses, its picture still, for 0.35 s (after the
+# tenth, "GAME OVER!" drops the keys typed ahead); the piano's lost ending
+# plays a tune over a still picture, drops the keys typed ahead and then
+# never rests; the walk's shrug holds still for 0.4 s; the farewell beeps six
+# times over a still picture before its prompt. Flossing never rests; a "q"
+# there stops the floss, a second leaves.
+KICK, DROPS = at_rest(5, 0.8), at_rest(5, 0.5)
+TOUR = [("2", at_rest(5)), ("k", at_rest(5)),                                  # the trapezoid
+        ("1", at_rest(5)), ("1", DROPS), ("y", KICK)] + [("k", KICK)] * 10 + [  # the clock, kicked
+        ("k", at_rest(5)), ("2", DROPS), ("x", at_rest(5))] + [("4", at_rest(3))] * 7 + [
+        ("4", lid_shut), ("k", at_rest(5)),                                    # under the piano's lid
+        ("3", at_rest(5)), ("x", at_rest(5)), ("q", at_rest(5)),               # the ball field
+        ("4", at_rest(5)), ("x", at_rest(5)), ("6", at_rest(5)), ("space", at_rest(1)), ("q", at_rest(5)),
+        ("q", at_rest(5)),                                                     # flossing
+        ("5", DROPS), ("x", at_rest(5)), ("9", at_rest(3)), ("9", at_rest(3)), ("s", at_rest(5, 0.8)),
+        ("Q", at_rest(5)), ("space", at_rest(5)),                              # the walk
+        ("6", at_rest(5)), ("3", at_prompt)] + [(c, echoed(n)) for n, c in enumerate("cheese", 1)]
 
 
 def lines(path):
@@ -43,8 +80,12 @@ def keys_in(path):
 
 def held(p, wid):
     """After cheese two notes, a red YAY and the end; the last picture stays
-    until a key typed after the end, then exit status 0."""
-    yay = shot_when(wid, lambda s: prompt_row(s) and s.cell_lit(prompt_row(s) + 1, 1, RED), 15)
+    until a key typed after the end, then exit status 0. "YAY!!!!!" ends at
+    column 8, where a wrong word's red "YOU SUCK!!!!" goes on."""
+    def yay_shown(s):
+        row = prompt_row(s)
+        return row and all(s.cell_lit(row + 1, col, RED) for col in (1, 8)) and s.cell_dark(row + 1, 9)
+    yay = shot_when(wid, yay_shown, 15)
     check(yay is not None, "cheese: YAY in red under the prompt")
     settled(wid, 0.5, 10)
     check(p.proc.poll() is None, "the program has ended, its picture kept")
@@ -60,13 +101,13 @@ def tour(binary, tmp):
         p.stop()
         return None
     try:
-        for step, rest in TOUR:
+        for step, ready in TOUR:
             before = keys_in(record)
             key(step) if step in ("space",) else press(step)
             if not check(wait_until(lambda: keys_in(record) > before, 10) is not None,
-                         f"the key {step!r} went in and was recorded"):
+                         f"the key {step!r} went in and was recorded") or not ready(wid):
+                note(f"the keys recorded so far: {lines(record)[1:]}")
                 return None
-            settled(wid, 0.15, rest)
         press("\\r")
         check(wait_until(lambda: keys_in(record) == len(TOUR) + 2, 10) is not None, "Enter went in")
         held(p, wid)
@@ -74,7 +115,8 @@ def tour(binary, tmp):
         p.stop()
     check(not p.crash_report(), f"no crash ({p.crash_report()!r})")
     recorded = lines(record)
-    check(len(recorded) == len(TOUR) + 3, f"every key of the tour recorded ({len(recorded) - 1})")
+    if not check(len(recorded) == len(TOUR) + 3, f"every key of the tour recorded ({len(recorded) - 1})"):
+        note(f"the keys recorded: {recorded[1:]}")
     note(f"the tour took {recorded[-1].split()[0]} s of console time")
     return record
 
