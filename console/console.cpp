@@ -174,6 +174,23 @@ std::string Console::poll_key() {
     return k;
 }
 
+std::string Console::wait_key() {
+    for (;;) {
+        std::string k = poll_key();
+        if (!k.empty()) return k;
+        if (waiting_for_key()) pass_polls(host_.idle(*this));
+    }
+}
+
+// Empty polls the host made no sync for: each takes its tick and counts.
+void Console::pass_polls(long n) {
+    if (n <= 0) return;
+    polls_ += static_cast<std::uint64_t>(n);
+    quiet_polls_passed_ += static_cast<std::uint64_t>(n);
+    idle_polls_ += n;
+    clock_.advance(n * cost::tick_ns);
+}
+
 void Console::sound(std::vector<Tone> tones) {
     busy();
     std::erase_if(tones, [](const Tone& t) { return t.length_ns <= 0; });

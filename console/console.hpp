@@ -63,6 +63,9 @@ public:
 
     // --- keyboard, speaker, numbers ---
     std::string poll_key();
+    // Polls until a key comes and returns it; the host may let a stretch of
+    // empty polls pass at once (Host::idle).
+    std::string wait_key();
     std::string input_line();
     void beep();
     void play_tune(std::string_view text);
@@ -147,6 +150,7 @@ private:
     void scroll();
     void touch();
     void advance(std::int64_t ns);
+    void pass_polls(long n);
     void busy() {
         idle_polls_ = 0;
         quiet_polls_ = 0;

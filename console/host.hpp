@@ -30,6 +30,12 @@ public:
     virtual void sound(const Tone& tone) = 0;
     // end_program was called; the screen keeps what it shows.
     virtual void ended(Console& console) = 0;
+    // The program waits for a key and has polled an empty queue long enough
+    // (console.waiting_for_key()): a host that knows when anything can next
+    // happen may sleep until then, and answers how many more polls would
+    // have found nothing meanwhile. The console counts them as polls without
+    // making them. 0: the host does not know, and polling goes on.
+    virtual long idle(Console& /*console*/) { return 0; }
 };
 
 }  // namespace gz

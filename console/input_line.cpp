@@ -44,8 +44,8 @@ std::string Console::input_line() {
         touch();
         std::string line;
         for (;;) {
-            std::string k = poll_key();
-            if (k.size() != 1) continue;  // nothing waiting, or a special key
+            std::string k = wait_key();
+            if (k.size() != 1) continue;  // a special key
             const char ch = k[0];
             if (ch == enter) break;
             if (ch == backspace) {

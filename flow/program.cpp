@@ -9,8 +9,7 @@ namespace gz {
 
 void Program::wait_for_key() {
     waiting = true;
-    do poll();
-    while (key.empty());
+    key = con.wait_key();
     waiting = false;
 }
 

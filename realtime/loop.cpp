@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "console/clock.hpp"
 #include "console/console.hpp"
 #include "console/palette.hpp"
 #include "realtime/host_timing.hpp"
@@ -98,6 +99,46 @@ bool RealtimeLoop::wait(Console& con, std::int64_t c, bool idle) {
     }
     last_pump_ = platform_.now_ns();
     return key_came;
+}
+
+// The program only waits for a key: sleeps until something happens, showing
+// frames and blinks as they fall due, and answers the polls that real time
+// (or a replay) passed meanwhile. The polls fall one tick apart from console
+// time c on the pacer's mapping: a key that came at real time R is taken by
+// the first poll at or after R, a replayed key by the first poll at or after
+// its console time, which is where polling would have taken them.
+long RealtimeLoop::idle(Console& con) {
+    if (!started_ || catching_up_) return 0;
+    const std::int64_t c = con.clock().now_ns();
+    probe_.waiting(c, pacer_.ahead(c, platform_.now_ns()));
+    const std::int64_t replayed = replay_poll(c);
+    const auto polls_by = [&](std::int64_t real) {
+        const std::int64_t behind = real - real_ns(c);
+        return std::max<std::int64_t>(1, (behind + cost::tick_ns - 1) / cost::tick_ns);
+    };
+    for (;;) {
+        const std::int64_t real = platform_.now_ns();
+        maybe_show(con, real);
+        publish_waiting(con, real);
+        follow_sound(real);
+        const std::int64_t replay_at = replayed == never ? never : real_ns(c + replayed * cost::tick_ns);
+        const std::int64_t look = platform_.look_by_ns(real);  // one due now was just taken
+        const std::int64_t until = std::min({next_show_ns(con, real), look > real ? look : never, replay_at});
+        if (until <= real) break;
+        platform_.wait_until(until);
+        if (platform_.now_ns() < until) break;  // an event came
+    }
+    // The poll that ends the wait takes what came.
+    next_check_ = c;
+    last_pump_ = std::numeric_limits<std::int64_t>::min() / 2;
+    const std::int64_t n = std::min({polls_by(platform_.now_ns()), replayed, std::int64_t{1'000'000'000}}) - 1;
+    return static_cast<long>(n);
+}
+
+// How many polls after console time c the next replayed key goes in; never without one.
+std::int64_t RealtimeLoop::replay_poll(std::int64_t c) const {
+    if (played_ >= script_.size()) return never;
+    return std::max<std::int64_t>(1, (script_[played_].at_ns - c + cost::tick_ns - 1) / cost::tick_ns);
 }
 
 // Takes every event that has come; true when keys went to the console.

@@ -44,9 +44,12 @@ public:
     void sync(Console& console) override;
     void sound(const Tone& tone) override;
     void ended(Console& console) override;
+    long idle(Console& console) override;
 
     // The last frame shown.
     const Frame& frame() const { return frame_; }
+    // The real time at which the console's clock reads `console_ns`.
+    std::int64_t real_ns(std::int64_t console_ns) const { return pacer_.real_ns(console_ns); }
 
 private:
     void key(const KeyResult& result) override;
@@ -55,6 +58,7 @@ private:
     void service(Console& con, std::int64_t c);
     void follow_sound(std::int64_t real);
     bool wait(Console& con, std::int64_t c, bool idle);
+    std::int64_t replay_poll(std::int64_t c) const;
     bool take_events();
     bool changed(const Console& con, std::int64_t real) const;
     std::int64_t next_show_ns(const Console& con, std::int64_t real) const;

@@ -31,6 +31,8 @@ public:
     void device_reached(std::int64_t console_ns, std::int64_t real_ns) { rebase(console_ns, real_ns); }
     // How far the console is ahead of real time (negative: behind).
     std::int64_t ahead(std::int64_t console_ns, std::int64_t real_ns) const { return console_ns + offset_ - real_ns; }
+    // The real time console time `console_ns` maps to.
+    std::int64_t real_ns(std::int64_t console_ns) const { return console_ns + offset_; }
 
     // At a check: how long to wait now (0: go on). Moves the mapping when behind.
     std::int64_t wait_needed(std::int64_t console_ns, std::int64_t real_ns, bool idle) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "console/frame.hpp"
@@ -34,7 +35,8 @@ public:
     // seen. None: the console's time starts at its first step.
     virtual std::optional<std::int64_t> started_ns() const { return std::nullopt; }
     // Sleeps until real time `until_ns` or until an event comes, whichever is
-    // first; with `until_ns` already past it only lets waiting events in.
+    // first; with `until_ns` already past it only lets waiting events in, and
+    // with the largest value there is it sleeps until an event comes.
     virtual void wait_until(std::int64_t until_ns) = 0;
     // Hands every event that has come to `sink`. May throw to end the
     // program (the window was closed).
@@ -53,6 +55,10 @@ public:
     // While sound plays: the console time the sound device has reached at
     // real time `real_ns`, where real time must follow it. None: the wall clock.
     virtual std::optional<std::int64_t> sound_reached(std::int64_t /*real_ns*/) { return std::nullopt; }
+    // While the program only waits for a key: the real time by which
+    // sound_reached must be asked again for what the sound does on its own
+    // (a device that has gone quiet closes). The largest value: never.
+    virtual std::int64_t look_by_ns(std::int64_t /*real_ns*/) { return std::numeric_limits<std::int64_t>::max(); }
 
     virtual void toggle_fullscreen() {}
     virtual void toggle_mute() {}

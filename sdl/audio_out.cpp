@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <string_view>
@@ -249,6 +250,12 @@ std::optional<std::int64_t> AudioOut::console_reached(std::int64_t real_ns) {
     // SDL keeps a paused device's thread waking to play silence: only closing stops it.
     if (reopens_ && playing && quiet_.quiet(sounding, real_ns)) close_device();
     return at;
+}
+
+std::int64_t AudioOut::look_by(std::int64_t real_ns) const {
+    constexpr std::int64_t while_sounding_ns = 100'000'000;
+    if (device_ == 0 || !reopens_) return std::numeric_limits<std::int64_t>::max();
+    return quiet_.closes_at().value_or(real_ns + while_sounding_ns);
 }
 
 void AudioOut::toggle_mute() {

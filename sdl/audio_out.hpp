@@ -99,6 +99,10 @@ public:
         return since_ >= 0 && ns - since_ >= close_after_ns;
     }
     void reset() { since_ = -1; }
+    // When the device closes if nothing sounds meanwhile; none while it sounds.
+    std::optional<std::int64_t> closes_at() const {
+        return since_ < 0 ? std::nullopt : std::optional<std::int64_t>(since_ + close_after_ns);
+    }
 
 private:
     std::int64_t since_ = -1;
@@ -131,6 +135,9 @@ public:
     // While sound plays: the console time the device has reached at real time
     // `real_ns` (steady clock), one lead ahead: where the console should stand.
     std::optional<std::int64_t> console_reached(std::int64_t real_ns);
+    // The real time by which console_reached must be asked again for the
+    // device to close once it has gone quiet; never when it stays open.
+    std::int64_t look_by(std::int64_t real_ns) const;
     void toggle_mute();
 
 private:

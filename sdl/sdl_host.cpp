@@ -116,7 +116,7 @@ public:
 #endif
     }
 
-    // Sleeps until `timeout_ms` have passed or something comes.
+    // Sleeps until `timeout_ms` have passed (-1: never) or something comes.
     void wait(int timeout_ms) {
         if (fd_ < 0) {
             SDL_WaitEventTimeout(nullptr, timeout_ms);
@@ -182,9 +182,13 @@ public:
     std::optional<std::int64_t> started_ns() const override { return program_start_ns(); }
 
     void wait_until(std::int64_t until_ns) override {
+        if (until_ns == never) {
+            gate_.wait(-1);
+            return;
+        }
         const std::int64_t left = until_ns - now_ns();
         if (left <= 0) return;
-        gate_.wait(static_cast<int>(std::max<std::int64_t>(1, (left + ms_ns - 1) / ms_ns)));
+        gate_.wait(static_cast<int>(std::clamp<std::int64_t>((left + ms_ns - 1) / ms_ns, 1, 1'000'000'000)));
     }
 
     void take_events(EventSink& sink) override {
@@ -218,6 +222,7 @@ public:
     std::optional<std::int64_t> sound_reached(std::int64_t real_ns) override {
         return audio_ ? audio_->console_reached(real_ns) : std::nullopt;
     }
+    std::int64_t look_by_ns(std::int64_t real_ns) override { return audio_ ? audio_->look_by(real_ns) : never; }
 
     void toggle_fullscreen() override { presenter_->toggle_fullscreen(); }
     void toggle_mute() override {
@@ -324,6 +329,7 @@ public:
     void sync(Console& con) override { loop_.sync(con); }
     void sound(const Tone& tone) override { loop_.sound(tone); }
     void ended(Console& con) override { loop_.ended(con); }
+    long idle(Console& con) override { return loop_.idle(con); }
     void hold() override { window_->hold(loop_.frame()); }
     RealtimeLoop& loop() override { return loop_; }
 

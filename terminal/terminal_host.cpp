@@ -122,6 +122,7 @@ public:
     std::optional<std::int64_t> sound_reached(std::int64_t real_ns) override {
         return audio_ ? audio_->console_reached(real_ns) : std::nullopt;
     }
+    std::int64_t look_by_ns(std::int64_t real_ns) override { return audio_ ? audio_->look_by(real_ns) : never; }
 
     void toggle_mute() override {
         if (audio_)
@@ -200,6 +201,7 @@ public:
         loop_.sync(con);
     }
     void sound(const Tone& tone) override { loop_.sound(tone); }
+    long idle(Console& con) override { return loop_.idle(con); }
     void ended(Console& con) override {
         terminal_.console(con);
         loop_.ended(con);

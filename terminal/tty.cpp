@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 namespace gz {
 
@@ -162,10 +163,12 @@ Tty::~Tty() {
 void Tty::write(std::string_view bytes) { write_all(bytes); }
 
 void Tty::wait(std::int64_t until_ns) {
-    const std::int64_t left = std::clamp<std::int64_t>(until_ns - steady_now_ns(), 0, 1'000'000'000);
-    const timespec t{0, static_cast<long>(left)};
+    const bool forever = until_ns == std::numeric_limits<std::int64_t>::max();
+    const std::int64_t left = std::max<std::int64_t>(until_ns - steady_now_ns(), 0);
+    const timespec t{static_cast<time_t>(left / 1'000'000'000), static_cast<long>(left % 1'000'000'000)};
     std::array<pollfd, 2> fds = {{{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}}};
-    if (::ppoll(fds.data(), fds.size(), &t, nullptr) > 0 && (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
+    if (::ppoll(fds.data(), fds.size(), forever ? nullptr : &t, nullptr) > 0 &&
+        (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)))
         end_asked = 1;  // the terminal has gone
 }
 

@@ -39,7 +39,7 @@ public:
     // All of `bytes`, unless the terminal has gone.
     void write(std::string_view bytes);
     // Sleeps until input or a signal comes, or until real time `until_ns`
-    // on the steady clock.
+    // on the steady clock (its largest value: no time limit).
     void wait(std::int64_t until_ns);
     // Whatever input is there, without waiting.
     std::string read();

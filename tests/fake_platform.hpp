@@ -82,6 +82,10 @@ public:
     // Real time that passes at each look at the clock: a machine too busy
     // for the console to keep up.
     std::int64_t busy_per_look = 0;
+    // A sound device that wants a look this long after each wait for a key
+    // begins, and the real times it was looked at.
+    std::int64_t look_after = never;
+    std::vector<std::int64_t> looks;
 
     std::int64_t now_ns() override {
         now += busy_per_look;
@@ -113,8 +117,15 @@ public:
         shown.push_back({now, frame_changed, cursor, frame_changed && !frame.colours.empty() ? frame.colours[0] : -1});
     }
     void sound(const Tone& tone, std::int64_t) override { played.push_back({now, tone}); }
+    std::optional<std::int64_t> sound_reached(std::int64_t real) override {
+        if (looks.empty() || looks.back() != real) looks.push_back(real);
+        if (real >= look_by_) look_by_ = never;
+        return std::nullopt;
+    }
+    std::int64_t look_by_ns(std::int64_t) override { return look_by_; }
     void waiting(bool on) override {
         waits.push_back({now, on});
+        if (on && look_after != never) look_by_ = now + look_after;
         if (!on || !events_.empty()) return;
         if (steps_.empty()) throw ScriptDone{};
         for (const Key& k : steps_.front()) events_.push_back({now + k.after, k});
@@ -138,6 +149,7 @@ private:
     KeyRules rules_;
     std::deque<std::vector<Key>> steps_;
     std::deque<Timed> events_;
+    std::int64_t look_by_ = never;
 };
 
 }  // namespace gz::test

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "console/clock.hpp"
 #include "console/console.hpp"
@@ -39,6 +41,66 @@ struct LoopRun {
         return FakePlatform::never;
     }
 };
+
+// The loop as the console's host, noting each wait the console leaves to
+// it, and each key taken with the console's clock and poll count then.
+struct IdleRun {
+    struct Idle {
+        std::int64_t console;
+        std::uint64_t polls;
+        std::int64_t real;    // when the console's clock reads `console`
+        std::int64_t now;     // when the wait began
+        long passed;
+    };
+    struct Taken {
+        std::int64_t console;
+        std::uint64_t polls;
+        std::string key;
+        bool replayed;
+        bool operator==(const Taken&) const = default;
+    };
+    struct Noting : Host {
+        IdleRun& run;
+        explicit Noting(IdleRun& r) : run(r) {}
+        void sync(Console& c) override { run.loop.sync(c); }
+        void sound(const Tone& t) override { run.loop.sound(t); }
+        void ended(Console& c) override { run.loop.ended(c); }
+        long idle(Console& c) override {
+            Idle i{c.clock().now_ns(), c.polls(), run.loop.real_ns(c.clock().now_ns()), run.p.now, 0};
+            i.passed = run.loop.idle(c);
+            run.idles.push_back(i);
+            return i.passed;
+        }
+    };
+
+    FakePlatform p;
+    RealtimeLoop loop{p};
+    Noting host{*this};
+    Console con{host};
+    Program program{con};
+    std::vector<Idle> idles;
+    std::vector<Taken> taken;
+
+    IdleRun() {
+        loop.on_key = [this](const Console& c, const std::string& k, bool replayed) {
+            taken.push_back({c.clock().now_ns(), c.polls(), k, replayed});
+        };
+    }
+    void go() {
+        try {
+            run_program(program);
+        } catch (const ScriptDone&) {
+        }
+    }
+    // The last wait left to the loop before console time t.
+    const Idle& idle_before(std::int64_t t) const {
+        auto it = std::find_if(idles.rbegin(), idles.rend(), [&](const Idle& i) { return i.console < t; });
+        EXPECT_NE(it, idles.rend());
+        return *it;
+    }
+};
+
+std::int64_t ceil_ticks(std::int64_t ns) { return (ns + cost::tick_ns - 1) / cost::tick_ns; }
 
 // From the title through the walk's instructions to the walker.
 constexpr const char* to_walk = "x15k";
@@ -154,12 +216,15 @@ TEST(RealtimeLoop, TheCursorBlinksAtTheFarewellPrompt) {
               static_cast<long>(blinks.size() / 2 + (blinks[0].cursor.visible ? blinks.size() % 2 : 0)));
 }
 
+// The loop shows every blink itself: the console hears of nothing until the key.
 TEST(RealtimeLoop, AtABlinkingPromptTheLoopWakesOnlyToBlink) {
-    LoopRun r;
+    IdleRun r;
     r.p.then_type("x3");
     r.p.then({FakePlatform::press(5000 * ms, "q")});
     r.go();
     const std::int64_t prompt = r.p.wait_starts().at(2);
+    EXPECT_EQ(std::count_if(r.idles.begin(), r.idles.end(), [&](const IdleRun::Idle& i) { return i.now >= prompt; }),
+              1);
     int wakes = 0;
     for (std::int64_t at : r.p.woke)
         if (at > prompt && at < prompt + 5000 * ms) {
@@ -212,6 +277,71 @@ TEST(RealtimeLoop, AConsoleTooSlowToCatchUpStillShowsItsFirstFrameAfterTheHeadSt
     r.go();
     ASSERT_FALSE(r.p.shown.empty()) << r.p.now / ms << " ms, console " << r.con.clock().now_ns() / ms;
     EXPECT_LT(r.p.shown[0].at, 2 * Pacer::head_start_ns);
+}
+
+// While the title waits, the loop sleeps through: a key typed T after the
+// wait began goes in at the poll ceil(T / tick) after it, as if every poll
+// had been made.
+TEST(IdleWait, AKeyIsTakenByTheFirstPollAtOrAfterIt) {
+    for (const std::int64_t after : {5 * ms, 5 * ms + 1, 37'312'345L, 1000 * ms + 150'000, 60'000 * ms + 1}) {
+        IdleRun r;
+        r.p.then({FakePlatform::press(after, "x")});
+        r.go();
+        ASSERT_FALSE(r.taken.empty()) << after;
+        ASSERT_EQ(r.p.took.size(), 1u) << after;
+        const IdleRun::Taken& key = r.taken[0];
+        const IdleRun::Idle& wait = r.idle_before(key.console);
+        const std::int64_t k = ceil_ticks(r.p.took[0] - wait.real);
+        EXPECT_EQ(key.console, wait.console + k * cost::tick_ns) << after;
+        EXPECT_EQ(key.polls, wait.polls + static_cast<std::uint64_t>(k)) << after;
+        EXPECT_EQ(wait.passed, k - 1) << after;
+        // No wake-up in the wait but for its first frame.
+        for (std::int64_t w : r.p.woke)
+            if (w > wait.now && w < r.p.took[0]) {
+                EXPECT_LE(w, wait.now + host_timing::frame_ns) << after;
+            }
+    }
+}
+
+// A sound device that must be looked at (to close once quiet) is looked at
+// when it asks, however long the wait.
+TEST(IdleWait, TheSoundDeviceIsLookedAtWhenItAsks) {
+    IdleRun r;
+    r.p.look_after = 1500 * ms;
+    r.p.then({FakePlatform::press(5000 * ms, "x")});
+    r.go();
+    const std::int64_t waiting = r.p.wait_starts().at(0);
+    EXPECT_NE(std::find(r.p.looks.begin(), r.p.looks.end(), waiting + 1500 * ms), r.p.looks.end());
+    for (std::int64_t w : r.p.woke)
+        if (w > waiting + host_timing::frame_ns && w < waiting + 5000 * ms) {
+            EXPECT_EQ(w, waiting + 1500 * ms);
+        }
+}
+
+// A recorded run replays identically: each key at its console time and poll,
+// with the waits between slept through.
+TEST(IdleWait, AReplayedKeyGoesInAtItsRecordedConsoleTime) {
+    IdleRun recorded;
+    recorded.p.then({FakePlatform::press(2500 * ms, "x")});
+    recorded.p.then({FakePlatform::press(700'030'000, "1")});
+    recorded.p.then({FakePlatform::press(1'234'567'000, "5")});
+    recorded.p.then({FakePlatform::press(300 * ms + 1, "k")});
+    recorded.go();
+    ASSERT_EQ(recorded.taken.size(), 4u);
+    std::vector<TimedKey> script;
+    for (const IdleRun::Taken& t : recorded.taken) script.push_back({t.console, t.key});
+
+    IdleRun replay;
+    replay.loop.replay(script);
+    replay.p.then({FakePlatform::press(FakePlatform::never / 2, "q")});  // the run ends at the time limit
+    replay.go();
+    ASSERT_EQ(replay.taken.size(), recorded.taken.size());
+    for (std::size_t i = 0; i < replay.taken.size(); ++i) {
+        IdleRun::Taken expect = recorded.taken[i];
+        expect.replayed = true;
+        EXPECT_EQ(replay.taken[i], expect) << i;
+        EXPECT_GT(replay.idle_before(expect.console).passed, 1000) << i;  // slept, not polled
+    }
 }
 
 }  // namespace

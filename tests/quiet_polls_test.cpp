@@ -1,6 +1,9 @@
 // Polls and other console calls that pass the clock on without the host's
-// sync, when the host says it has nothing to do at them.
+// sync, when the host says it has nothing to do at them, and waits for a key
+// whose empty polls the host lets pass at once.
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "console/console.hpp"
 #include "console/host.hpp"
@@ -85,6 +88,64 @@ TEST(QuietPolls, QuietTimeSparesOtherCallsButNotPolls) {
     q.con.pause(30);  // 10.2 ms: at or past the time
     EXPECT_EQ(q.host.syncs, 2);
     EXPECT_EQ(q.con.clock().now_ns(), 10 * ms + cost::tick_ns);
+}
+
+// A host that, once the program waits, lets `answer` polls pass, and puts a
+// key in the queue at the next sync.
+class IdleHost : public Host {
+public:
+    explicit IdleHost(long a) : answer(a) {}
+    void sync(Console& con) override {
+        ++syncs;
+        if (idles == 0 || keyed) return;
+        at_key = {con.idle_polls(), con.waiting_for_key()};
+        con.keys().push("k");
+        keyed = true;
+    }
+    void sound(const Tone&) override {}
+    void ended(Console&) override {}
+    long idle(Console& con) override {
+        ++idles;
+        idle_polls_asked = con.idle_polls();
+        return answer;
+    }
+    long answer;
+    int syncs = 0;
+    int idles = 0;
+    long idle_polls_asked = 0;
+    bool keyed = false;
+    std::pair<long, bool> at_key{};
+};
+
+// The host is asked once the program has polled an empty queue long enough;
+// the polls it lets pass count as empty polls, one tick each, without syncs.
+TEST(WaitKey, CountsThePollsTheHostLetsPassAsEmptyPolls) {
+    for (const long passed : {0L, 1L, 1000L, 5'000'000L}) {
+        IdleHost host(passed);
+        Console con(host);
+        EXPECT_EQ(con.wait_key(), "k") << passed;
+        EXPECT_EQ(host.idles, 1) << passed;
+        EXPECT_EQ(host.idle_polls_asked, Console::waiting_polls) << passed;
+        // At the key's poll the program still counts as waiting, the passed polls included.
+        EXPECT_EQ(host.at_key, std::make_pair(Console::waiting_polls + passed, true)) << passed;
+        const long polls = Console::waiting_polls + passed + 1;
+        EXPECT_EQ(con.clock().now_ns(), polls * cost::tick_ns) << passed;
+        EXPECT_EQ(con.polls(), static_cast<std::uint64_t>(polls)) << passed;
+        EXPECT_EQ(host.syncs, Console::waiting_polls + 1) << passed;
+        EXPECT_EQ(con.host_polls(), static_cast<std::uint64_t>(host.syncs)) << passed;
+        EXPECT_EQ(con.idle_polls(), 0) << passed;
+    }
+}
+
+// A key already queued, or one that comes before the program counts as
+// waiting, is taken without asking the host.
+TEST(WaitKey, AKeyBeforeTheWaitAsksNothing) {
+    IdleHost host(1000);
+    Console con(host);
+    con.keys().push("a");
+    EXPECT_EQ(con.wait_key(), "a");
+    EXPECT_EQ(host.idles, 0);
+    EXPECT_EQ(con.polls(), 1u);
 }
 
 }  // namespace

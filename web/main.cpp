@@ -20,6 +20,7 @@ public:
     explicit PageHost(gz::RealtimeLoop& loop) : loop_(loop) {}
     void sync(gz::Console& console) override { loop_.sync(console); }
     void sound(const gz::Tone& tone) override { loop_.sound(tone); }
+    long idle(gz::Console& console) override { return loop_.idle(console); }
     void ended(gz::Console& console) override {
         loop_.ended(console);
         gz::page::ended(0);

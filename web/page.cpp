@@ -57,7 +57,7 @@ std::int64_t now_ns() { return static_cast<std::int64_t>(js_now_ms() * 1e6); }
 
 // Browsers time out in whole milliseconds: rounded down, a wait would end
 // just before what it waits for (a blink) and wake once more to reach it.
-void wait(std::int64_t ns) { js_wait(static_cast<double>((ns + 999'999) / 1'000'000)); }
+void wait(std::int64_t ns) { js_wait(ns < 0 ? -1.0 : static_cast<double>((ns + 999'999) / 1'000'000)); }
 
 bool take_key(KeyEvent& out) {
     char code[32] = {};

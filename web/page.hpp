@@ -11,7 +11,8 @@ namespace gz::page {
 
 // Real time in nanoseconds since the page began loading.
 std::int64_t now_ns();
-// Gives the page its thread back for up to `ns`; returns earlier when a key comes.
+// Gives the page its thread back for up to `ns` (negative: no limit); returns
+// earlier when a key comes.
 void wait(std::int64_t ns);
 
 // One keydown from the page: its KeyboardEvent code and key, and modifiers;

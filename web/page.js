@@ -51,7 +51,7 @@ var Module = (() => {
       };
       wake = done;
       if (ms > 0) timer = setTimeout(done, ms);
-      else { soon.push(done); channel.port2.postMessage(0); }
+      else if (ms === 0) { soon.push(done); channel.port2.postMessage(0); }
     });
   }
 

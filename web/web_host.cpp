@@ -3,6 +3,7 @@
 #include "web/web_host.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "console/glyphs.hpp"
@@ -42,7 +43,9 @@ PagePlatform::PagePlatform() { page::setup(&glyphs[0][0], palette.data()); }
 
 std::int64_t PagePlatform::now_ns() { return page::now_ns(); }
 
-void PagePlatform::wait_until(std::int64_t until_ns) { page::wait(std::max<std::int64_t>(0, until_ns - now_ns())); }
+void PagePlatform::wait_until(std::int64_t until_ns) {
+    page::wait(until_ns == std::numeric_limits<std::int64_t>::max() ? -1 : std::max<std::int64_t>(0, until_ns - now_ns()));
+}
 
 void PagePlatform::take_events(EventSink& sink) {
     page::KeyEvent e;

@@ -153,8 +153,20 @@ def replay_window(binary, record, tmp):
     check("not the one recorded" not in p.stderr(), f"no screen differed ({p.stderr().strip()!r})")
 
 
+def later(record, tmp, seconds):
+    """`record` with every key after the first `seconds` later: the main menu waits that much longer."""
+    head, first, *rest = lines(record)
+    path = os.path.join(tmp, "later.run")
+    with open(path, "w") as f:
+        f.write("\n".join([head, first] + [f"{float(t) + seconds:.6f} {keys}"
+                                           for t, keys in (line.split(" ", 1) for line in rest)]) + "\n")
+    return path
+
+
 def take_over(binary, record, tmp):
-    """The replay leaves the title; the user's F5 at the main menu takes over from its next key."""
+    """The replay leaves the title; the user's F5 at the main menu, which waits 3 s longer than in the
+    tour for the replay's next key, takes over from there."""
+    record = later(record, tmp, 3)
     p, wid, took = replaying(binary, record, tmp, "take_over")
     try:
         if wid is None:
