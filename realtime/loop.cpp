@@ -55,6 +55,9 @@ void RealtimeLoop::service(Console& con, std::int64_t c) {
             platform_.wait_until(real);  // lets the events in (a page gets its thread back)
             last_pump_ = platform_.now_ns();
             key_came = take_events();
+            // A key the program waited for takes effect from the moment it is
+            // taken, as one that ends a wait does: real time follows from here.
+            if (key_came && idle) pacer_.rebase(c, platform_.now_ns());
         }
         maybe_show(con, platform_.now_ns());
     }
