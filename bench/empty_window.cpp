@@ -4,8 +4,10 @@
 // sample frames playing silence; with "blink", also one 24x24 cell drawn
 // afresh every 266 ms (a cursor's blink) by a plain X image request, the
 // least a blinking window can do; with "wake", the same wake-ups with nothing
-// drawn, what waking at each blink costs by itself.
-//   gizzard-empty-window [FRAMES | blink | wake]
+// drawn, what waking at each blink costs by itself; with "request", the
+// wake-ups and the least X request (a NoOp) sent at each, what telling the X
+// server anything costs.
+//   gizzard-empty-window [FRAMES | blink | wake | request]
 #include <SDL2/SDL.h>
 #ifdef GIZZARD_FLOOR_BLINK
 #include <SDL2/SDL_syswm.h>
@@ -28,6 +30,8 @@ void show(SDL_Window* w) {
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 255));
     SDL_UpdateWindowSurface(w);
 }
+enum class Blink { wake, request, put };
+
 #ifdef GIZZARD_FLOOR_BLINK
 constexpr int blink_ms = 266;
 constexpr int cell = 24;
@@ -38,8 +42,8 @@ long long now_ms() {
 }
 
 // Sleeps in poll() on the X connection; at each blink puts the cell, lit or
-// not, or only wakes.
-void blink(SDL_Window* w, bool draw) {
+// not, sends a NoOp, or only wakes.
+void blink(SDL_Window* w, Blink what) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -64,7 +68,11 @@ void blink(SDL_Window* w, bool draw) {
         }
         if (left > 0) continue;
         next += blink_ms;
-        if (!draw) continue;
+        if (what == Blink::request) {
+            XNoOp(d);
+            XFlush(d);
+        }
+        if (what != Blink::put) continue;
         lit = !lit;
         std::fill(pixels.begin(), pixels.end(), lit ? 0xAAAAAAu : 0x0000FFu);
         XPutImage(d, xw, gc, image, 0, 0, 100, 100, cell, cell);
@@ -72,14 +80,17 @@ void blink(SDL_Window* w, bool draw) {
     }
 }
 #else
-void blink(SDL_Window*, bool) {}
+void blink(SDL_Window*, Blink) {}
 #endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool wakes = argc > 1 && std::strcmp(argv[1], "wake") == 0;
-    const bool blinks = wakes || (argc > 1 && std::strcmp(argv[1], "blink") == 0);
+    const char* arg = argc > 1 ? argv[1] : "";
+    const bool blinks = !std::strcmp(arg, "wake") || !std::strcmp(arg, "request") || !std::strcmp(arg, "blink");
+    const Blink what = !std::strcmp(arg, "wake")      ? Blink::wake
+                       : !std::strcmp(arg, "request") ? Blink::request
+                                                      : Blink::put;
     const int frames = argc > 1 && !blinks ? std::atoi(argv[1]) : 0;
     if (SDL_Init(SDL_INIT_VIDEO | (frames > 0 ? SDL_INIT_AUDIO : 0)) != 0) return 1;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -99,7 +110,7 @@ int main(int argc, char** argv) {
     }
     show(w);
     if (blinks) {
-        blink(w, !wakes);
+        blink(w, what);
         SDL_DestroyWindow(w);
         SDL_Quit();
         return 0;

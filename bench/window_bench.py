@@ -175,8 +175,8 @@ def press(ch):
 # --- the measurements ---
 
 # The floor program's arguments; "blink" redraws one cell per cursor blink,
-# "wake" only wakes then.
-FLOORS = {"surface": [], "audio": ["2048"], "wake": ["wake"], "blink": ["blink"]}
+# "wake" only wakes then, "request" wakes and sends the X server a NoOp.
+FLOORS = {"surface": [], "audio": ["2048"], "wake": ["wake"], "request": ["request"], "blink": ["blink"]}
 
 
 def floor_run(tools, seconds, kind):
@@ -400,13 +400,14 @@ def report(args, floors, results, speeds):
             row(f"idle CPU %, {n}", lambda r, n=n: [t["idle"].get(n) for t in r["tours"]], lambda f: f.get("idle"),
                 "≤ 0.05", lambda m, mx, fm: m <= 0.05)
     # What blinking costs on its own: the blinking floor above the still one.
-    still, waking, blinking = (stats([f.get("idle") for f in floors[k]])[0] for k in ("surface", "wake", "blink"))
+    still, waking, requesting, blinking = (stats([f.get("idle") for f in floors[k]])[0]
+                                           for k in ("surface", "wake", "request", "blink"))
     above = lambda v: None if still is None or v is None else v - still  # noqa: E731
     row("idle CPU % the farewell prompt costs above the title", lambda r: [
         t["idle"]["farewell prompt"] - t["idle"][names[0]] if t["idle"].get("farewell prompt") is not None
         and t["idle"].get(names[0]) is not None else None for t in r["tours"]], None,
         f"≤ 0.03 (above a window that only waits, one that wakes at each blink: {fmt(above(waking))}; "
-        f"one that also puts a cell: {fmt(above(blinking))})",
+        f"one that also sends a NoOp: {fmt(above(requesting))}; one that puts a cell: {fmt(above(blinking))})",
         lambda m, mx, fm: m <= 0.03, 3)
     row("idle CPU %, main thread alone, worst wait", lambda r: [max(t.get("main", {}).values(), default=None)
                                                                for t in r["tours"]], lambda f: f.get("main"), "—", None)
@@ -460,7 +461,8 @@ def report(args, floors, results, speeds):
         "SDL program (`bench/empty_window.cpp`: a window that shows one picture through its surface), "
         "alone and with an open 2048-frame audio device, in the same conditions; a third, which also "
         "redraws one 24×24 cell every 266 ms by a plain X image request, is what a cursor's blink costs at the least; a fourth "
-        "only wakes every 266 ms, what the wake-up costs by itself. Sound goes to SDL's disk "
+        "only wakes every 266 ms, what the wake-up costs by itself; a fifth wakes and sends the X server its least "
+        "request (a NoOp), what telling the server anything costs. Sound goes to SDL's disk "
         "driver in all (GIZZARD's through a pipe, so that it may close its device). Load average at the start: "
         f"{load}" +
         (f"; the tour is also timed with {args.load} more processes spinning." if args.load else "."),
