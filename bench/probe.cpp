@@ -5,6 +5,9 @@
 //   probe key NAME KEYSYM X Y RRGGBB TIMEOUT_MS
 //       presses and releases the key through XTEST, waits for the colour;
 //       prints the CLOCK_MONOTONIC time of the press and the milliseconds to the colour
+//   probe watch NAME X Y MS
+//       looks at the pixel every half millisecond for MS milliseconds; prints
+//       the CLOCK_MONOTONIC time (s) and colour of the first look and of each change
 //   probe close NAME
 //       asks the window to close as a window manager's close button does
 //       (WM_DELETE_WINDOW); prints the CLOCK_MONOTONIC time it was sent
@@ -54,14 +57,18 @@ Window find(Display* d, Window w, const char* name) {
     return found;
 }
 
+// The pixel's colour, or -1.
+long pixel_at(Display* d, Window w, int x, int y) {
+    XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!img) return -1;
+    const long p = static_cast<long>(XGetPixel(img, 0, 0) & 0xFFFFFF);
+    XDestroyImage(img);
+    return p;
+}
+
 bool pixel_is(Display* d, const char* name, int x, int y, unsigned long rgb) {
     const Window w = find(d, DefaultRootWindow(d), name);
-    if (!w) return false;
-    XImage* img = XGetImage(d, w, x, y, 1, 1, AllPlanes, ZPixmap);
-    if (!img) return false;
-    const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
-    XDestroyImage(img);
-    return p == rgb;
+    return w && pixel_at(d, w, x, y) == static_cast<long>(rgb);
 }
 
 bool wait_for(Display* d, const char* name, int x, int y, unsigned long rgb, double deadline) {
@@ -107,6 +114,20 @@ int command(Display* d, int argc, char** argv) {
         std::printf("%.6f %.2f\n", start, (now_s() - start) * 1000);
         return 0;
     }
+    if (cmd == "watch" && argc == 6) {
+        const Window w = find(d, DefaultRootWindow(d), argv[2]);
+        if (!w) return 1;
+        const double end = now_s() + std::atof(argv[5]) / 1000;
+        long last = -2;
+        for (double t = now_s(); t < end; t = now_s()) {
+            const long p = pixel_at(d, w, std::atoi(argv[3]), std::atoi(argv[4]));
+            if (p != last) std::printf("%.6f %06lx\n", t, static_cast<unsigned long>(p));
+            last = p;
+            const timespec pause{0, 500'000};
+            nanosleep(&pause, nullptr);
+        }
+        return 0;
+    }
     if (cmd == "close" && argc == 3) {
         const Window w = find(d, DefaultRootWindow(d), argv[2]);
         if (!w) return 1;
@@ -138,7 +159,8 @@ int command(Display* d, int argc, char** argv) {
         XFree(img);
         return 0;
     }
-    std::fprintf(stderr, "usage: probe wait NAME X Y RRGGBB MS | probe key NAME KEYSYM X Y RRGGBB MS | probe close NAME"
+    std::fprintf(stderr, "usage: probe wait NAME X Y RRGGBB MS | probe key NAME KEYSYM X Y RRGGBB MS"
+                         " | probe watch NAME X Y MS | probe close NAME"
                          " | probe saver | probe pointer\n");
     return 2;
 }

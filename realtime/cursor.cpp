@@ -6,8 +6,12 @@
 namespace gz {
 
 CursorState cursor_state(const Console& con, std::int64_t real_ns) {
-    if (con.graphics() || !con.reading_line()) return {};
     if ((real_ns / blink_half_period_ns) % 2 != 0) return {};
+    return cursor_lit(con);
+}
+
+CursorState cursor_lit(const Console& con) {
+    if (con.graphics() || !con.reading_line()) return {};
     const Point at = con.cursor();
     return {true, {std::clamp(at.x, 1, con.columns()), std::clamp(at.y, 1, Console::rows)}};
 }

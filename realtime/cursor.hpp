@@ -18,6 +18,8 @@ struct CursorState {
 
 // Shown in text mode only while input_line reads, and only in the "on" half of each blink.
 CursorState cursor_state(const Console& console, std::int64_t real_ns);
+// The cursor as its lit half shows it; not visible when none blinks.
+CursorState cursor_lit(const Console& console);
 
 // Real time at which the blink next changes state.
 std::int64_t next_blink_ns(std::int64_t real_ns);

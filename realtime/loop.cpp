@@ -150,7 +150,10 @@ bool RealtimeLoop::take_events() {
     delivered_ = false;
     fullscreen_toggles_ = 0;
     platform_.take_events(*this);
-    if (fullscreen_toggles_ % 2 != 0) platform_.toggle_fullscreen();
+    if (fullscreen_toggles_ % 2 != 0) {
+        platform_.toggle_fullscreen();
+        redraw_ = true;
+    }
     fullscreen_toggles_ = 0;
     return delivered_;
 }
@@ -208,14 +211,18 @@ void RealtimeLoop::ended(Console& con) { show(con, platform_.now_ns()); }
 
 bool RealtimeLoop::changed(const Console& con, std::int64_t real) const {
     if (!platform_.seen()) return false;
-    return redraw_ || con.revision() != shown_revision_ || cursor_state(con, real) != shown_cursor_;
+    if (redraw_ || con.revision() != shown_revision_) return true;
+    // Blinks the platform shows on its own are not changes, until they run out.
+    if (blinking_.visible) return cursor_lit(con) != blinking_ || real >= blinks_until_;
+    return cursor_state(con, real) != shown_cursor_;
 }
 
 // Real time at which a frame must next be shown if nothing else happens.
 std::int64_t RealtimeLoop::next_show_ns(const Console& con, std::int64_t real) const {
     std::int64_t at = never;
     if (changed(con, real)) at = last_show_ + frame_ns;
-    if (!con.graphics() && con.reading_line() && platform_.seen()) at = std::min(at, next_blink_ns(real));
+    if (blinking_.visible && platform_.seen()) at = std::min(at, blinks_until_);
+    else if (!con.graphics() && con.reading_line() && platform_.seen()) at = std::min(at, next_blink_ns(real));
     return std::max(at, real);
 }
 
@@ -229,7 +236,13 @@ void RealtimeLoop::show(Console& con, std::int64_t real) {
     const CursorState cursor = cursor_state(con, real);
     const bool frame_changed = redraw_ || con.revision() != shown_revision_;
     if (frame_changed) make_frame(con, frame_);
-    platform_.show(frame_, frame_changed, cursor, palette[con.foreground() & 15]);
+    const std::uint32_t rgb = palette[con.foreground() & 15];
+    platform_.show(frame_, frame_changed, cursor, rgb);
+    blinking_ = {};
+    if (const CursorState lit = cursor_lit(con); lit.visible && platform_.seen()) {
+        blinks_until_ = platform_.blink(lit, rgb, real);
+        if (blinks_until_ > real) blinking_ = lit;
+    }
     probe_.frame_shown(con.revision());
     shown_revision_ = con.revision();
     shown_cursor_ = cursor;

@@ -86,6 +86,9 @@ private:
     std::int64_t last_show_ = std::numeric_limits<std::int64_t>::min() / 2;
     std::uint64_t shown_revision_ = std::numeric_limits<std::uint64_t>::max();
     CursorState shown_cursor_{};
+    // While the platform blinks the cursor on its own: up to when, and which.
+    std::int64_t blinks_until_ = std::numeric_limits<std::int64_t>::min();
+    CursorState blinking_{};
     std::vector<TimedKey> script_;
     std::size_t played_ = 0;
 };

@@ -48,6 +48,14 @@ public:
     // (0xRRGGBB). `frame_changed` false: only the cursor changed.
     virtual void show(const Frame& frame, bool frame_changed, const CursorState& cursor,
                       std::uint32_t cursor_rgb) = 0;
+    // Blinks `cursor` (as it is in the blink's lit half, in `cursor_rgb`) over
+    // the picture last shown, on its own and on the blink's schedule, from
+    // real time `real_ns` until the next show(), which ends it. Returns the
+    // real time up to which it does; `real_ns` when it cannot, and the loop
+    // then shows each blink itself.
+    virtual std::int64_t blink(const CursorState& /*cursor*/, std::uint32_t /*cursor_rgb*/, std::int64_t real_ns) {
+        return real_ns;
+    }
 
     // A tone on the console clock, handed over while the console clock
     // stands at `console_now_ns`.

@@ -233,6 +233,7 @@ std::unique_ptr<Presenter> Presenter::open(const WindowOptions& options, std::st
 }
 
 Presenter::~Presenter() {
+    server_blink_.reset();
     xput_.reset();
     if (shadow_) SDL_FreeSurface(shadow_);
     if (window_) SDL_DestroyWindow(window_);
@@ -248,6 +249,7 @@ void Presenter::pointer_for_mode() const {
 }
 
 void Presenter::toggle_fullscreen() {
+    invalidate();
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN;
     // Full screen is the window manager's to grant: with none there is
     // nothing to ask, and asking would only stall the program.
@@ -342,6 +344,40 @@ void Presenter::present(const CursorState& cursor, std::uint32_t cursor_rgb) {
     if (mapped_) draw({}, cursor, cursor_rgb);
 }
 
+void Presenter::invalidate() {
+    whole_ = true;
+    if (server_blink_) server_blink_->stop();
+    blink_box_ = {};
+}
+
+std::int64_t Presenter::blink(const CursorState& cursor, std::uint32_t cursor_rgb, std::int64_t real_ns) {
+    Canvas c;
+    if (!mapped_ || !direct_ || shadow_ || whole_ || !cursor.visible || !canvas(c)) return real_ns;
+    if (!server_blink_) {
+        if (tried_server_blink_) return real_ns;
+        tried_server_blink_ = true;
+        server_blink_ = ServerBlink::open(window_);
+        if (!server_blink_) return real_ns;
+    }
+    const Area box = cursor_area(cursor, shown_.width, shown_.height, scaler_.picture());
+    if (box.w <= 0 || box.x < 0 || box.y < 0 || box.x + box.w > c.w || box.y + box.h > c.h) return real_ns;
+    // The picture under the cursor, drawn into the surface and kept there
+    // when the cursor is not lit now.
+    scaler_.draw(shown_, c, box);
+    std::vector<std::uint32_t> under(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h));
+    for (int y = 0; y < box.h; ++y)
+        std::copy_n(c.pixels + static_cast<std::ptrdiff_t>(box.y + y) * c.pitch + box.x, box.w,
+                    under.begin() + static_cast<std::ptrdiff_t>(y) * box.w);
+    const std::uint32_t lit = SDL_MapRGB(SDL_GetWindowSurface(window_)->format, static_cast<Uint8>(cursor_rgb >> 16),
+                                         static_cast<Uint8>(cursor_rgb >> 8), static_cast<Uint8>(cursor_rgb));
+    if (cursor_.visible && cursor_box_ == box)
+        for (int y = box.y; y < box.y + box.h; ++y)
+            std::fill_n(c.pixels + static_cast<std::ptrdiff_t>(y) * c.pitch + box.x, box.w, lit);
+    const std::int64_t until = server_blink_->start(box, lit, under.data(), box.w, real_ns);
+    if (until > real_ns) blink_box_ = box;
+    return until;
+}
+
 // Draws the picture where the frame's box changed, where the cursor was and
 // where it is now, or everywhere when the window needs it, and sends only that.
 void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint32_t cursor_rgb) {
@@ -350,8 +386,14 @@ void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint
     const bool whole = whole_;
     const Area picture = scaler_.picture();
     const Area cursor_box = cursor_area(cursor, shown_.width, shown_.height, picture);
-    Area boxes[3];
+    Area boxes[4];
     int count = 0;
+    // What the server blinked may be lit or not: it is drawn afresh.
+    if (server_blink_ && server_blink_->running()) {
+        server_blink_->stop();
+        if (blink_box_.w > 0 && !whole_) boxes[count++] = blink_box_;
+    }
+    blink_box_ = {};
     if (whole_) {
         const std::uint32_t black = SDL_MapRGB(SDL_GetWindowSurface(window_)->format, 0, 0, 0);
         scaler_.draw_bars(c, shadow_ ? 0xFF000000u : black);
@@ -371,7 +413,7 @@ void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint
         cursor_colour = SDL_MapRGB(f, static_cast<Uint8>(cursor_rgb >> 16), static_cast<Uint8>(cursor_rgb >> 8),
                                    static_cast<Uint8>(cursor_rgb));
     }
-    SDL_Rect rects[3];
+    SDL_Rect rects[4];
     for (int i = 0; i < count; ++i) {
         const Area& b = boxes[i];
         scaler_.draw(shown_, c, b);

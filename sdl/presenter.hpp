@@ -12,6 +12,7 @@
 #include "realtime/cursor.hpp"
 #include "realtime/scaler.hpp"
 #include "sdl/sdl_host.hpp"
+#include "sdl/server_blink.hpp"
 
 namespace gz {
 
@@ -28,11 +29,15 @@ public:
     void show(const Frame& frame, const CursorState& cursor, std::uint32_t cursor_rgb);
     // The last picture, with the cursor as it is now: only its cells are drawn.
     void present(const CursorState& cursor, std::uint32_t cursor_rgb);
+    // Leaves the X server to blink `cursor` (as lit) from real time `real_ns`
+    // until the next picture: the real time up to which it does, or
+    // `real_ns` when it cannot.
+    std::int64_t blink(const CursorState& cursor, std::uint32_t cursor_rgb, std::int64_t real_ns);
     // Never waits for the window manager: settle() later keeps or undoes it.
     void toggle_fullscreen();
     void settle();
     // The window was exposed or changed size: the next picture is drawn whole.
-    void invalidate() { whole_ = true; }
+    void invalidate();
     // Whether a picture shown now would be seen (not hidden, not minimised).
     bool seen() const;
     SDL_Window* window() const { return window_; }
@@ -66,6 +71,9 @@ private:
     struct XPut;
     std::unique_ptr<XPut> xput_;
     bool tried_xput_ = false;
+    std::unique_ptr<ServerBlink> server_blink_;
+    bool tried_server_blink_ = false;
+    Area blink_box_{};  // what the server blinks, while it does
     bool direct_ = false;  // the surface is SDL's X image, not a renderer's
 };
 

@@ -207,6 +207,9 @@ public:
         else
             presenter_->present(cursor, cursor_rgb);  // only the cursor blinked
     }
+    std::int64_t blink(const CursorState& cursor, std::uint32_t cursor_rgb, std::int64_t real_ns) override {
+        return presenter_->blink(cursor, cursor_rgb, real_ns);
+    }
 
     void sound(const Tone& tone, std::int64_t) override {
         if (audio_) audio_->add(tone);

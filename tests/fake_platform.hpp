@@ -86,6 +86,14 @@ public:
     // begins, and the real times it was looked at.
     std::int64_t look_after = never;
     std::vector<std::int64_t> looks;
+    // A platform that blinks the cursor on its own for this long at each
+    // show that leaves one lit (0: it cannot), and what it was asked to blink.
+    std::int64_t blinks_for = 0;
+    struct Blink {
+        std::int64_t at;
+        CursorState cursor;
+    };
+    std::vector<Blink> blinks;
 
     std::int64_t now_ns() override {
         now += busy_per_look;
@@ -115,6 +123,11 @@ public:
     }
     void show(const Frame& frame, bool frame_changed, const CursorState& cursor, std::uint32_t) override {
         shown.push_back({now, frame_changed, cursor, frame_changed && !frame.colours.empty() ? frame.colours[0] : -1});
+    }
+    std::int64_t blink(const CursorState& cursor, std::uint32_t, std::int64_t real) override {
+        if (blinks_for == 0) return real;
+        blinks.push_back({real, cursor});
+        return real + blinks_for;
     }
     void sound(const Tone& tone, std::int64_t) override { played.push_back({now, tone}); }
     std::optional<std::int64_t> sound_reached(std::int64_t real) override {

@@ -234,6 +234,39 @@ TEST(RealtimeLoop, AtABlinkingPromptTheLoopWakesOnlyToBlink) {
     EXPECT_GE(wakes, 5000 * ms / blink_half_period_ns - 1);
 }
 
+// A platform that blinks on its own is asked to at the prompt and again at
+// each echoed letter, and again when its blinks run out; the loop shows
+// nothing and wakes for nothing in between.
+TEST(RealtimeLoop, APlatformThatBlinksOnItsOwnIsLeftToIt) {
+    IdleRun r;
+    r.p.blinks_for = 2000 * ms;
+    r.p.then_type("x3");
+    r.p.then({FakePlatform::press(5000 * ms, "q"), FakePlatform::press(5100 * ms, "w")});
+    r.go();
+    const std::int64_t prompt = r.p.wait_starts().at(2);
+    const std::int64_t q = prompt + 5000 * ms;
+    std::vector<std::int64_t> asked, woke, shown;
+    for (const auto& b : r.p.blinks) {  // only the prompt has a cursor
+        EXPECT_TRUE(b.cursor.visible);
+        asked.push_back(b.at);
+    }
+    for (std::int64_t at : r.p.woke)
+        if (at > prompt && at < q) woke.push_back(at);
+    for (const auto& s : r.p.shown)
+        if (s.at > prompt && s.at < q) shown.push_back(s.at);
+    // At the prompt, then each time the platform's blinks run out (2 s), then at each letter.
+    ASSERT_EQ(asked.size(), 5u);
+    EXPECT_LE(asked[0], prompt);
+    EXPECT_EQ(asked[1] - asked[0], 2000 * ms);
+    EXPECT_EQ(asked[2] - asked[1], 2000 * ms);
+    EXPECT_EQ(woke, (std::vector<std::int64_t>{asked[1], asked[2]}));
+    EXPECT_EQ(shown, woke);
+    const auto col = [&](std::size_t i) { return r.p.blinks[i].cursor.cell.x; };
+    EXPECT_EQ(col(3), col(0) + 1);  // after the q
+    EXPECT_EQ(col(4), col(0) + 2);  // after the w
+    EXPECT_LE(asked[3], q + host_timing::frame_ns);
+}
+
 // The title's clear and mode change take 3 + 34 ms of console time, then the
 // picture turns blue: a window that took its time to open shows it at once.
 TEST(RealtimeLoop, TheConsoleCountsFromTheProgramsStartUpToItsHeadStart) {

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """GIZZARD as a desktop window: created once, the screen saver allowed, full
 screen with and without a window manager, the smallest size, the pointer,
-nothing drawn while minimised, memory after a huge window, the screenshot
+nothing drawn while minimised, the cursor's blink, memory after a huge window, the screenshot
 key, and the options --scale, --fullscreen and --mute. Every wait is bounded; only the processes started here are
 stopped.
 
-usage: desktop_test.py start_once|screensaver|bare_fullscreen|screenshot|huge|window_manager|options
+usage: desktop_test.py blink|start_once|screensaver|bare_fullscreen|screenshot|huge|window_manager|options
                        path/to/gizzard path/to/probe"""
 
 import os
@@ -286,7 +286,7 @@ def window_manager(binary, tool, tmp):
             time.sleep(3)
             hidden = main_thread_wakeups(p.proc.pid) - n0
             note(f"main thread wake-ups in 3 s at the prompt: {shown} shown, {hidden} minimised")
-            check(hidden <= 6 and hidden < shown, "minimised, the blinking cursor draws nothing")
+            check(hidden <= 6, "minimised, the blinking cursor draws nothing")
         finally:
             p.stop()
 
@@ -303,7 +303,57 @@ def window_manager(binary, tool, tmp):
         wm.wait()
 
 
-SCENARIOS = {"start_once": start_once, "screensaver": screensaver, "bare_fullscreen": bare_fullscreen,
+# Where the farewell's prompt puts the cursor: its column and row.
+PROMPT_CELL = (3, 24)
+
+
+def underline(wid, col, row):
+    """A window pixel in the middle of the cursor's underline (the two bottom
+    pixel rows of its cell) at that column and row of the 80x25 text."""
+    w, h = window_size(wid)
+    return str(((col - 1) * 8 + 4) * w // 640), str(((row - 1) * 8 + 7) * h // 200)
+
+
+def watch(tool, col, row, wid, ms):
+    """The pixel's colour at the first look and at each change: (s, colour) pairs."""
+    out = probe(tool, "watch", "GIZZARD", *underline(wid, col, row), str(ms))
+    return [(float(t), int(c, 16)) for t, c in (line.split() for line in out.splitlines())]
+
+
+def blinks_right(seen, what):
+    """Changes every half period of 266 ms, between the cursor's light blue and black."""
+    gaps = [round((b[0] - a[0]) * 1000) for a, b in zip(seen[1:], seen[2:])]
+    colours = {c for _, c in seen}
+    return check(len(seen) >= 6 and colours == {LIGHT_BLUE, 0} and all(abs(g - 266) <= 12 for g in gaps) and
+                 all(a[1] != b[1] for a, b in zip(seen, seen[1:])),
+                 f"{what}: the cursor blinks every 266 ms (gaps {gaps} ms, colours {sorted(colours)})")
+
+
+def blink(binary, tool, tmp):
+    """The prompt's cursor blinks on time with the program asleep, and a key
+    moves it with nothing left behind."""
+    p, wid = start(binary, tmp)
+    try:
+        if not wid:
+            return
+        key("3")
+        if not check(shot_when(wid, lambda s: s.has(LIGHT_BLUE), 20) is not None, "3: the farewell asks for a word"):
+            return
+        time.sleep(0.5)
+        n0 = main_thread_wakeups(p.proc.pid)
+        blinks_right(watch(tool, *PROMPT_CELL, wid, 2500), "at the prompt")
+        woke = main_thread_wakeups(p.proc.pid) - n0
+        check(woke <= 2, f"the X server blinks it: the program woke {woke} times in 2.5 s (11 blinks)")
+        key("space")
+        time.sleep(0.1)
+        left = watch(tool, PROMPT_CELL[0], PROMPT_CELL[1], wid, 1500)
+        check([c for _, c in left] == [0], f"after a space, the cell the cursor left stays dark (saw {left})")
+        blinks_right(watch(tool, PROMPT_CELL[0] + 1, PROMPT_CELL[1], wid, 1800), "after the space, one cell on")
+    finally:
+        p.stop()
+
+
+SCENARIOS = {"blink": blink, "start_once": start_once, "screensaver": screensaver, "bare_fullscreen": bare_fullscreen,
              "screenshot": screenshot, "huge": huge, "window_manager": window_manager, "options": options}
 
 
