@@ -10,7 +10,7 @@ set -eu
 cd "$(dirname "$0")"
 
 # To build and run; the tests need the rest.
-RUN_PACKAGES="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev console-setup-linux"
+RUN_PACKAGES="cmake g++ make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgif-dev libxcb-sync-dev console-setup-linux"
 TEST_PACKAGES="libgtest-dev xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
 clang libclang-rt-14-dev desktop-file-utils dpkg-dev man-db file fakeroot lintian python3 openbox
 pulseaudio pulseaudio-utils tmux xterm"

@@ -88,6 +88,8 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Looked up at run time, for leaving the cursor's blink to the X server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxcb-sync1")
 include(CPack)
 
 # Checks of the installed tree and of the package.
