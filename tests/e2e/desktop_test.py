@@ -10,6 +10,7 @@ usage: desktop_test.py blink|start_once|screensaver|bare_fullscreen|screenshot|h
 
 import os
 import re
+import statistics
 import subprocess
 import time
 
@@ -321,11 +322,13 @@ def watch(tool, col, row, wid, ms):
 
 
 def blinks_right(seen, what):
-    """Changes every half period of 266 ms, between the cursor's light blue and black."""
+    """Changes every half period of 266 ms, between the cursor's light blue and
+    black. A look the machine held up makes one gap longer and the next as
+    much shorter: the gaps' median is held to 3 ms, each gap to 60."""
     gaps = [round((b[0] - a[0]) * 1000) for a, b in zip(seen[1:], seen[2:])]
     colours = {c for _, c in seen}
-    return check(len(seen) >= 6 and colours == {LIGHT_BLUE, 0} and all(abs(g - 266) <= 12 for g in gaps) and
-                 all(a[1] != b[1] for a, b in zip(seen, seen[1:])),
+    return check(len(gaps) >= 4 and colours == {LIGHT_BLUE, 0} and abs(statistics.median(gaps) - 266) <= 3 and
+                 all(abs(g - 266) <= 60 for g in gaps) and all(a[1] != b[1] for a, b in zip(seen, seen[1:])),
                  f"{what}: the cursor blinks every 266 ms (gaps {gaps} ms, colours {sorted(colours)})")
 
 
