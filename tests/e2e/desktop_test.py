@@ -321,6 +321,11 @@ def watch(tool, col, row, wid, ms):
     return [(float(t), int(c, 16)) for t, c in (line.split() for line in out.splitlines())]
 
 
+def lit(tool, col, row, wid):
+    """Waits up to 3 s for the cursor to light at that cell."""
+    return probe(tool, "wait", "GIZZARD", *underline(wid, col, row), f"{LIGHT_BLUE:06x}", "3000") != ""
+
+
 def blinks_right(seen, what):
     """Changes every half period of 266 ms, between the cursor's light blue and
     black. A look the machine held up makes one gap longer and the next as
@@ -342,13 +347,15 @@ def blink(binary, tool, tmp):
         key("3")
         if not check(shot_when(wid, lambda s: s.has(LIGHT_BLUE), 20) is not None, "3: the farewell asks for a word"):
             return
-        time.sleep(0.5)
+        if not check(lit(tool, *PROMPT_CELL, wid), "the prompt's cursor lights"):
+            return
         n0 = main_thread_wakeups(p.proc.pid)
         blinks_right(watch(tool, *PROMPT_CELL, wid, 2500), "at the prompt")
         woke = main_thread_wakeups(p.proc.pid) - n0
         check(woke <= 2, f"the X server blinks it: the program woke {woke} times in 2.5 s (11 blinks)")
         key("space")
-        time.sleep(0.1)
+        if not check(lit(tool, PROMPT_CELL[0] + 1, PROMPT_CELL[1], wid), "after a space, the cursor lights one cell on"):
+            return
         left = watch(tool, PROMPT_CELL[0], PROMPT_CELL[1], wid, 1500)
         check([c for _, c in left] == [0], f"after a space, the cell the cursor left stays dark (saw {left})")
         blinks_right(watch(tool, PROMPT_CELL[0] + 1, PROMPT_CELL[1], wid, 1800), "after the space, one cell on")
