@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -31,6 +32,13 @@ void show(SDL_Window* w) {
     SDL_UpdateWindowSurface(w);
 }
 enum class Blink { wake, request, put };
+
+std::optional<Blink> blink_kind(const char* arg) {
+    if (!std::strcmp(arg, "wake")) return Blink::wake;
+    if (!std::strcmp(arg, "request")) return Blink::request;
+    if (!std::strcmp(arg, "blink")) return Blink::put;
+    return std::nullopt;
+}
 
 #ifdef GIZZARD_FLOOR_BLINK
 constexpr int blink_ms = 266;
@@ -86,11 +94,8 @@ void blink(SDL_Window*, Blink) {}
 }  // namespace
 
 int main(int argc, char** argv) {
-    const char* arg = argc > 1 ? argv[1] : "";
-    const bool blinks = !std::strcmp(arg, "wake") || !std::strcmp(arg, "request") || !std::strcmp(arg, "blink");
-    const Blink what = !std::strcmp(arg, "wake")      ? Blink::wake
-                       : !std::strcmp(arg, "request") ? Blink::request
-                                                      : Blink::put;
+    const std::optional<Blink> what = blink_kind(argc > 1 ? argv[1] : "");
+    const bool blinks = what.has_value();
     const int frames = argc > 1 && !blinks ? std::atoi(argv[1]) : 0;
     if (SDL_Init(SDL_INIT_VIDEO | (frames > 0 ? SDL_INIT_AUDIO : 0)) != 0) return 1;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -110,7 +115,7 @@ int main(int argc, char** argv) {
     }
     show(w);
     if (blinks) {
-        blink(w, what);
+        blink(w, *what);
         SDL_DestroyWindow(w);
         SDL_Quit();
         return 0;

@@ -59,6 +59,12 @@ std::string display_setting() {
 
 bool on_x11() { return std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0; }
 
+// Fills `box` of the canvas with one pixel value.
+void fill(const Canvas& c, const Area& box, std::uint32_t pixel) {
+    for (int y = box.y; y < box.y + box.h; ++y)
+        std::fill_n(c.pixels + static_cast<std::ptrdiff_t>(y) * c.pitch + box.x, box.w, pixel);
+}
+
 // The size the X server gives the window. After a full-screen switch that no
 // window manager carried out, SDL believes in a size the window does not have.
 bool x11_size(SDL_Window* window, int& w, int& h) {
@@ -361,19 +367,14 @@ std::int64_t Presenter::blink(const CursorState& cursor, std::uint32_t cursor_rg
     }
     const Area box = cursor_area(cursor, shown_.width, shown_.height, scaler_.picture());
     if (box.w <= 0 || box.x < 0 || box.y < 0 || box.x + box.w > c.w || box.y + box.h > c.h) return real_ns;
-    // The picture under the cursor, drawn into the surface and kept there
-    // when the cursor is not lit now.
+    // The picture under the cursor, drawn into the surface for the server to
+    // copy, then the cursor again where it is lit now.
     scaler_.draw(shown_, c, box);
-    std::vector<std::uint32_t> under(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h));
-    for (int y = 0; y < box.h; ++y)
-        std::copy_n(c.pixels + static_cast<std::ptrdiff_t>(box.y + y) * c.pitch + box.x, box.w,
-                    under.begin() + static_cast<std::ptrdiff_t>(y) * box.w);
-    const std::uint32_t lit = SDL_MapRGB(SDL_GetWindowSurface(window_)->format, static_cast<Uint8>(cursor_rgb >> 16),
-                                         static_cast<Uint8>(cursor_rgb >> 8), static_cast<Uint8>(cursor_rgb));
-    if (cursor_.visible && cursor_box_ == box)
-        for (int y = box.y; y < box.y + box.h; ++y)
-            std::fill_n(c.pixels + static_cast<std::ptrdiff_t>(y) * c.pitch + box.x, box.w, lit);
-    const std::int64_t until = server_blink_->start(box, lit, under.data(), box.w, real_ns);
+    const std::uint32_t lit = pixel_of(cursor_rgb);
+    const std::int64_t until =
+        server_blink_->start(box, lit, c.pixels + static_cast<std::ptrdiff_t>(box.y) * c.pitch + box.x, c.pitch,
+                             real_ns);
+    if (cursor_.visible && cursor_box_ == box) fill(c, box, lit);
     if (until > real_ns) blink_box_ = box;
     return until;
 }
@@ -406,20 +407,12 @@ void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint
             if (cursor_box.w > 0) boxes[count++] = cursor_box;
         }
     }
-    std::uint32_t cursor_colour = 0;
-    {
-        SDL_Surface* s = SDL_GetWindowSurface(window_);
-        const SDL_PixelFormat* f = shadow_ ? shadow_->format : s->format;
-        cursor_colour = SDL_MapRGB(f, static_cast<Uint8>(cursor_rgb >> 16), static_cast<Uint8>(cursor_rgb >> 8),
-                                   static_cast<Uint8>(cursor_rgb));
-    }
+    const std::uint32_t cursor_colour = pixel_of(cursor_rgb);
     SDL_Rect rects[4];
     for (int i = 0; i < count; ++i) {
         const Area& b = boxes[i];
         scaler_.draw(shown_, c, b);
-        const Area over = box_intersection(b, cursor_box);
-        for (int y = over.y; y < over.y + over.h; ++y)
-            std::fill_n(c.pixels + static_cast<std::ptrdiff_t>(y) * c.pitch + over.x, over.w, cursor_colour);
+        fill(c, box_intersection(b, cursor_box), cursor_colour);
         rects[i] = {b.x, b.y, b.w, b.h};
     }
     cursor_ = cursor;
@@ -435,6 +428,12 @@ void Presenter::draw(const Area& frame_box, const CursorState& cursor, std::uint
         }
     }
     SDL_UpdateWindowSurfaceRects(window_, rects, count);
+}
+
+// 0xRRGGBB as a pixel of what is drawn into (the surface, or its shadow).
+std::uint32_t Presenter::pixel_of(std::uint32_t rgb) const {
+    const SDL_PixelFormat* f = shadow_ ? shadow_->format : SDL_GetWindowSurface(window_)->format;
+    return SDL_MapRGB(f, static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb));
 }
 
 bool Presenter::send_small(const SDL_Rect* rects, int count) {

@@ -48,6 +48,7 @@ private:
     void draw(const Area& frame_box, const CursorState& cursor, std::uint32_t cursor_rgb);
     void pointer_for_mode() const;
     bool send_small(const SDL_Rect* rects, int count);
+    std::uint32_t pixel_of(std::uint32_t rgb) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* shadow_ = nullptr;  // only when the window's surface is not 32-bit
